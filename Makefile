@@ -1,0 +1,46 @@
+# Entry points. Each one installs missing Debian packages first (scripts/deps.sh), so a fresh
+# Debian 12 machine needs nothing done by hand.
+JOBS ?= $(shell nproc)
+# Extra options for the game started by `make play`, e.g. make play ARGS="--data-dir /tmp/lf".
+ARGS ?=
+
+.PHONY: play test test-asan build-debug build-release build-asan bench fuzz format deps clean
+
+deps:
+	@bash scripts/deps.sh
+
+# cmake --preset NAME configures build/NAME; the build is parallel.
+define build_preset
+	@cmake --preset $(1) >/dev/null
+	@cmake --build --preset $(1) -j $(JOBS)
+endef
+
+build-debug: deps
+	$(call build_preset,debug)
+build-release: deps
+	$(call build_preset,release)
+build-asan: deps
+	$(call build_preset,asan)
+build-fuzz: deps
+	$(call build_preset,fuzz)
+
+play: build-release
+	@bash scripts/play.sh build/release $(ARGS)
+
+test: build-debug
+	@ctest --preset debug -j $(JOBS)
+
+test-asan: build-asan
+	@ctest --preset asan -j $(JOBS)
+
+bench: build-release
+	@build/release/linefuse_bench $(BENCH_ARGS)
+
+fuzz: build-fuzz
+	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,13 @@
+#pragma once
+// Facts about the running build and host: version name, platform identity.
+#include <string>
+
+namespace lf::app {
+
+// The application's version name, as the build set it (e.g. "1.0.0").
+std::string VersionName();
+
+// The platform identity the game reports ("Desktop" on this build).
+std::string PlatformName();
+
+}  // namespace lf::app
