@@ -1,0 +1,155 @@
+#include "platform/audio/AudioClip.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+namespace lf {
+namespace {
+
+std::atomic<std::uint64_t> g_nextId{1};
+
+struct ClipCache {
+    std::mutex mutex;
+    std::filesystem::path root = LINEFUSE_DEFAULT_RESOURCE_DIR;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+};
+
+ClipCache& Cache() {
+    static ClipCache cache;
+    return cache;
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// A resource path stays inside the resource folder: relative, no "..", no empty name.
+bool IsSafeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos ||
+            part.find(':') != std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      channels_(channels > 0 ? channels : 1),
+      samples_(std::move(samples)),
+      id_(g_nextId.fetch_add(1)) {
+    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+}
+
+double AudioClip::Length() const {
+    return static_cast<double>(Frames()) / static_cast<double>(sampleRate_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return nullptr;
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    bool haveFmt = false;
+    std::size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const std::uint8_t* chunk = bytes.data() + pos;
+        const std::uint32_t size = ReadU32(chunk + 4);
+        const std::size_t bodyAt = pos + 8;
+        const std::size_t available = bytes.size() - bodyAt;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || size > available) return nullptr;
+            const std::uint8_t* f = chunk + 8;
+            format = ReadU16(f);
+            channels = ReadU16(f + 2);
+            rate = static_cast<int>(ReadU32(f + 4));
+            bits = ReadU16(f + 14);
+            // WAVE_FORMAT_EXTENSIBLE: the sub-format's first two bytes carry the real format tag.
+            if (format == 0xFFFE && size >= 26) format = ReadU16(f + 24);
+            haveFmt = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFmt || format != 1 || channels < 1 || channels > 2 || rate < 1000 || rate > 384000 ||
+                (bits != 16 && bits != 8))
+                return nullptr;
+            // A truncated data chunk keeps the frames that are there.
+            const std::size_t length = std::min<std::size_t>(size, available);
+            const std::uint8_t* d = chunk + 8;
+            std::vector<std::int16_t> samples;
+            if (bits == 16) {
+                samples.resize(length / 2);
+                for (std::size_t i = 0; i < samples.size(); ++i)
+                    samples[i] = static_cast<std::int16_t>(ReadU16(d + 2 * i));
+            } else {
+                samples.resize(length);
+                for (std::size_t i = 0; i < length; ++i)
+                    samples[i] = static_cast<std::int16_t>((static_cast<int>(d[i]) - 128) * 256);
+            }
+            return std::make_shared<AudioClip>(std::move(name), rate, channels, std::move(samples));
+        }
+        // Chunks are padded to an even size.
+        const std::size_t advance = 8 + static_cast<std::size_t>(size) + (size & 1u);
+        if (advance > bytes.size() - pos) break;
+        pos += advance;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+    if (!IsSafeResourcePath(path)) return nullptr;
+    ClipCache& cache = Cache();
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.clips.find(path); it != cache.clips.end()) return it->second;
+        file = cache.root / (std::string(path) + ".wav");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t slash = path.rfind('/');
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    auto clip = FromWav(std::move(name), bytes);
+    if (!clip) {
+        std::fprintf(stderr, "[audio] %s is not a readable 16-bit PCM WAV file\n", file.string().c_str());
+        return nullptr;
+    }
+    std::lock_guard lock(cache.mutex);
+    auto [it, inserted] = cache.clips.emplace(std::string(path), clip);
+    return it->second;
+}
+
+void AudioClip::SetResourceRoot(std::filesystem::path root) {
+    std::lock_guard lock(Cache().mutex);
+    Cache().root = std::move(root);
+    Cache().clips.clear();
+}
+
+std::filesystem::path AudioClip::ResourceRoot() {
+    std::lock_guard lock(Cache().mutex);
+    return Cache().root;
+}
+
+void AudioClip::ClearCache() {
+    std::lock_guard lock(Cache().mutex);
+    Cache().clips.clear();
+}
+
+}  // namespace lf

@@ -1,0 +1,55 @@
+#pragma once
+// A sound loaded into memory: 16-bit PCM frames with their rate and channel count, as the players take it.
+// Clips are loaded by resource path ("Sounds/Se/se_tap", no extension) from the resource folder and shared.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lf {
+
+class AudioClip {
+  public:
+    AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
+
+    // Loads the clip at `path` (relative to the resource folder, without extension; ".wav" is tried).
+    // Clips are cached by path; a missing or unreadable file gives none (and is not cached, so a file
+    // that appears later is found).
+    static std::shared_ptr<AudioClip> Load(std::string_view path);
+    // Parses a RIFF/WAVE file of 16-bit PCM (1 or 2 channels; 8-bit PCM is widened). None on bad data.
+    static std::shared_ptr<AudioClip> FromWav(std::string name, std::span<const std::uint8_t> bytes);
+
+    // The folder resource paths are relative to (defaults to the build's resource folder).
+    static void SetResourceRoot(std::filesystem::path root);
+    static std::filesystem::path ResourceRoot();
+    // Forgets every cached clip (players keep the clips they hold).
+    static void ClearCache();
+
+    // The name of the clip: the last element of its path ("se_tap").
+    const std::string& Name() const { return name_; }
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    // Number of sample frames (one sample per channel each).
+    std::size_t Frames() const {
+        return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0;
+    }
+    // Length in seconds: Frames() / SampleRate().
+    double Length() const;
+    // Interleaved samples.
+    const std::vector<std::int16_t>& Samples() const { return samples_; }
+    // A number unique to this clip for the life of the process (backends key their converted copies by it).
+    std::uint64_t Id() const { return id_; }
+
+  private:
+    std::string name_;
+    int sampleRate_;
+    int channels_;
+    std::vector<std::int16_t> samples_;
+    std::uint64_t id_;
+};
+
+}  // namespace lf
