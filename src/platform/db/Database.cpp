@@ -1,0 +1,244 @@
+#include "platform/db/Database.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace lf::db {
+
+namespace {
+
+constexpr int kKdfIterations = 64000;  // SQLCipher 3 default
+constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kSaltBytes = 16;
+
+using Salt = std::array<unsigned char, kSaltBytes>;
+
+sqlite3* Raw(Connection* Db) {
+    return reinterpret_cast<sqlite3*>(Db);
+}
+sqlite3_stmt* Raw(Statement* Stmt) {
+    return reinterpret_cast<sqlite3_stmt*>(Stmt);
+}
+
+// Raw keys ("x'<64 hex key><32 hex salt>'") by (key text, salt). The strings are wiped when dropped.
+class KeyCache {
+  public:
+    ~KeyCache() { Clear(); }
+
+    std::optional<std::string> Find(std::string_view KeyText, const Salt& FileSalt) {
+        std::lock_guard Lock(mutex_);
+        auto It = entries_.find({std::string(KeyText), FileSalt});
+        if (It == entries_.end()) return std::nullopt;
+        return It->second;
+    }
+
+    void Store(std::string_view KeyText, const Salt& FileSalt, std::string RawKey) {
+        std::lock_guard Lock(mutex_);
+        entries_.insert_or_assign({std::string(KeyText), FileSalt}, std::move(RawKey));
+    }
+
+    void Clear() {
+        std::lock_guard Lock(mutex_);
+        for (auto& [Id, RawKey] : entries_) {
+            OPENSSL_cleanse(const_cast<char*>(Id.first.data()), Id.first.size());
+            OPENSSL_cleanse(RawKey.data(), RawKey.size());
+        }
+        entries_.clear();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::pair<std::string, Salt>, std::string> entries_;
+};
+
+KeyCache& Cache() {
+    static KeyCache Instance;
+    return Instance;
+}
+
+std::atomic<KeyMode> gKeyMode{KeyMode::Derived};
+std::atomic<std::size_t> gDerivations{0};
+
+// The first 16 bytes of the file, when it has that many.
+std::optional<Salt> ReadSalt(const char* Path) {
+    if (!Path || !*Path) return std::nullopt;
+    std::FILE* File = std::fopen(Path, "rb");
+    if (!File) return std::nullopt;
+    Salt Bytes{};
+    std::size_t Read = std::fread(Bytes.data(), 1, Bytes.size(), File);
+    std::fclose(File);
+    if (Read != Bytes.size()) return std::nullopt;
+    return Bytes;
+}
+
+std::optional<std::string> DeriveRawKey(std::string_view KeyText, const Salt& FileSalt) {
+    std::array<unsigned char, kKeyBytes> Derived{};
+    int Ok = PKCS5_PBKDF2_HMAC_SHA1(KeyText.data(), static_cast<int>(KeyText.size()), FileSalt.data(),
+                                    static_cast<int>(FileSalt.size()), kKdfIterations,
+                                    static_cast<int>(Derived.size()), Derived.data());
+    ++gDerivations;
+    if (Ok != 1) return std::nullopt;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string RawKey = "x'";
+    RawKey.reserve(3 + 2 * (kKeyBytes + kSaltBytes));
+    for (unsigned char Byte : Derived) {
+        RawKey += kHex[Byte >> 4];
+        RawKey += kHex[Byte & 0xF];
+    }
+    for (unsigned char Byte : FileSalt) {
+        RawKey += kHex[Byte >> 4];
+        RawKey += kHex[Byte & 0xF];
+    }
+    RawKey += '\'';
+    OPENSSL_cleanse(Derived.data(), Derived.size());
+    return RawKey;
+}
+
+int KeyWithText(sqlite3* Db, std::string_view Text) {
+    return sqlite3_key(Db, Text.data(), static_cast<int>(Text.size()));
+}
+
+}  // namespace
+
+int Open(const std::string& Path, Connection*& Out) {
+    sqlite3* Db = nullptr;
+    int Code = sqlite3_open(Path.c_str(), &Db);
+    Out = reinterpret_cast<Connection*>(Db);
+    return Code;
+}
+
+int Key(Connection* Db, std::string_view KeyText) {
+    if (!Db) return kError;
+    if (KeyText.empty()) return kOk;
+    sqlite3* Handle = Raw(Db);
+    if (gKeyMode.load() == KeyMode::TextEveryOpen) return KeyWithText(Handle, KeyText);
+
+    std::optional<Salt> FileSalt = ReadSalt(sqlite3_db_filename(Handle, "main"));
+    if (!FileSalt) return KeyWithText(Handle, KeyText);  // new file: SQLCipher draws and writes the salt
+
+    std::optional<std::string> RawKey = Cache().Find(KeyText, *FileSalt);
+    if (!RawKey) {
+        RawKey = DeriveRawKey(KeyText, *FileSalt);
+        if (!RawKey) return KeyWithText(Handle, KeyText);
+        Cache().Store(KeyText, *FileSalt, *RawKey);
+    }
+    int Code = KeyWithText(Handle, *RawKey);
+    OPENSSL_cleanse(RawKey->data(), RawKey->size());
+    return Code;
+}
+
+void Close(Connection* Db) {
+    if (Db) sqlite3_close(Raw(Db));
+}
+
+int Exec(Connection* Db, const std::string& Sql) {
+    if (!Db) return kError;
+    return sqlite3_exec(Raw(Db), Sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+std::string ErrorMessage(Connection* Db) {
+    if (!Db) return "no connection";
+    const char* Message = sqlite3_errmsg(Raw(Db));
+    return Message ? Message : "";
+}
+
+int Prepare(Connection* Db, std::string_view Sql, Statement*& Out) {
+    Out = nullptr;
+    if (!Db) return kError;
+    sqlite3_stmt* Stmt = nullptr;
+    int Code = sqlite3_prepare_v2(Raw(Db), Sql.data(), static_cast<int>(Sql.size()), &Stmt, nullptr);
+    if (Code == kOk && !Stmt) Code = kError;  // empty SQL text
+    Out = reinterpret_cast<Statement*>(Stmt);
+    return Code;
+}
+
+int Step(Statement* Stmt) {
+    return Stmt ? sqlite3_step(Raw(Stmt)) : kError;
+}
+int Reset(Statement* Stmt) {
+    return Stmt ? sqlite3_reset(Raw(Stmt)) : kError;
+}
+int ClearBindings(Statement* Stmt) {
+    return Stmt ? sqlite3_clear_bindings(Raw(Stmt)) : kError;
+}
+int Finalize(Statement* Stmt) {
+    return sqlite3_finalize(Raw(Stmt));
+}
+
+int ColumnCount(Statement* Stmt) {
+    return Stmt ? sqlite3_column_count(Raw(Stmt)) : 0;
+}
+
+std::string ColumnName(Statement* Stmt, int Index) {
+    const char* Name = Stmt ? sqlite3_column_name(Raw(Stmt), Index) : nullptr;
+    return Name ? Name : "";
+}
+
+int ColumnType(Statement* Stmt, int Index) {
+    return sqlite3_column_type(Raw(Stmt), Index);
+}
+std::int32_t ColumnInt(Statement* Stmt, int Index) {
+    return sqlite3_column_int(Raw(Stmt), Index);
+}
+std::int64_t ColumnInt64(Statement* Stmt, int Index) {
+    return sqlite3_column_int64(Raw(Stmt), Index);
+}
+double ColumnDouble(Statement* Stmt, int Index) {
+    return sqlite3_column_double(Raw(Stmt), Index);
+}
+
+std::string ColumnText(Statement* Stmt, int Index) {
+    const unsigned char* Text = sqlite3_column_text(Raw(Stmt), Index);
+    int Bytes = sqlite3_column_bytes(Raw(Stmt), Index);
+    if (!Text || Bytes <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(Text), static_cast<std::size_t>(Bytes));
+}
+
+std::vector<std::uint8_t> ColumnBlob(Statement* Stmt, int Index) {
+    const void* Blob = sqlite3_column_blob(Raw(Stmt), Index);
+    int Bytes = sqlite3_column_bytes(Raw(Stmt), Index);
+    if (!Blob || Bytes <= 0) return {};
+    const auto* Begin = static_cast<const std::uint8_t*>(Blob);
+    return std::vector<std::uint8_t>(Begin, Begin + Bytes);
+}
+
+int BindInt64(Statement* Stmt, int Index, std::int64_t Value) {
+    return sqlite3_bind_int64(Raw(Stmt), Index, static_cast<sqlite3_int64>(Value));
+}
+
+int BindDouble(Statement* Stmt, int Index, double Value) {
+    return sqlite3_bind_double(Raw(Stmt), Index, Value);
+}
+
+int BindText(Statement* Stmt, int Index, std::string_view Value) {
+    return sqlite3_bind_text(Raw(Stmt), Index, Value.data(), static_cast<int>(Value.size()),
+                             SQLITE_TRANSIENT);
+}
+
+int BindNull(Statement* Stmt, int Index) {
+    return sqlite3_bind_null(Raw(Stmt), Index);
+}
+
+void SetKeyMode(KeyMode Mode) {
+    gKeyMode.store(Mode);
+}
+KeyMode GetKeyMode() {
+    return gKeyMode.load();
+}
+void ClearKeyCache() {
+    Cache().Clear();
+}
+std::size_t KeyDerivationCount() {
+    return gDerivations.load();
+}
+
+}  // namespace lf::db
