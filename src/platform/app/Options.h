@@ -1,0 +1,42 @@
+#pragma once
+// The game program's command-line options, parsed from one table (Options.cpp) that also prints the
+// usage text. To add an option: add a field here and one row to the table.
+//
+//   linefuse [--headless] [--frames N] [--dt S] [--input FILE] [--data-dir DIR] [--scene NAME]
+//            [--size WxH] [--help]
+// Values are given as "--opt VALUE" or "--opt=VALUE". Unknown options and bad values are errors (the
+// program prints the message and the usage on stderr and exits with 2).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lf::app {
+
+struct Options {
+    bool Help = false;
+    bool Headless = false;
+    int Frames = 600;         // headless: frames to run
+    float Dt = 1.0f / 60.0f;  // headless: seconds per frame
+    std::string InputFile;    // headless: scripted touches (JSON)
+    std::string DataDir;      // private data folder; empty: the default
+    std::string Scene;        // start scene; empty: the program's default
+    int Width = 0;            // screen / window size; 0: the mode's default
+    int Height = 0;
+    std::vector<std::string> Positional;  // not accepted by the game; kept for tools
+};
+
+struct ParseResult {
+    Options Values;
+    std::string Error;  // empty on success
+    bool Ok() const { return Error.empty(); }
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+ParseResult ParseOptions(const std::vector<std::string>& args);  // without the program name
+std::string Usage(const std::string& program = "linefuse");
+
+// The private data folder: `dataDir` when given, else $XDG_DATA_HOME/linefuse, else
+// $HOME/.local/share/linefuse. Creates it when missing; on failure returns "" and sets `error`.
+std::string ResolveDataDir(const std::string& dataDir, std::string& error);
+
+}  // namespace lf::app

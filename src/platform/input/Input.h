@@ -1,0 +1,61 @@
+#pragma once
+// Touch and mouse input, sampled once per frame.
+//
+// Screen space: pixels, origin at the bottom-left corner, x right, y up (Screen.h); window points are
+// converted with the high-DPI scale.
+// Per frame the primary pointer has three phases: pressed this frame (GetMouseButtonDown), held
+// (GetMouseButton, true from the press frame through the frame before the release), released this frame
+// (GetMouseButtonUp). The mouse's left button stands in for the finger; the first finger of a touch screen
+// drives the same primary pointer (and also appears in the touch list). SDL's synthetic mouse events made
+// from touches are dropped, so a touch is never seen twice. A press and release inside one frame are
+// spread over two frames (the press shows first), so no press is lost.
+// Touches: every finger down, with phase Began / Moved / Stationary / Ended / Canceled, as a phone
+// reports them. Ended and Canceled touches are listed in the frame they end and gone the frame after.
+//
+// Events arrive through Input::Enqueue (SDL, the headless script, tests) and take effect at the next
+// BeginFrame (the input step of the frame).
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace lf {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int FingerId = 0;
+    glm::vec2 Position{0.0f};       // screen pixels
+    glm::vec2 DeltaPosition{0.0f};  // since the previous frame
+    TouchPhase Phase = TouchPhase::Began;
+};
+
+// One raw input event. Mouse events use finger -1.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up, Cancel };
+    Kind Type = Kind::Move;
+    int Finger = -1;
+    glm::vec2 Position{0.0f};  // screen pixels, origin bottom-left
+};
+
+class Input {
+  public:
+    // ---- primary pointer (mouse button 0 or the first finger) ----
+    static bool GetMouseButtonDown(int button = 0);
+    static bool GetMouseButton(int button = 0);
+    static bool GetMouseButtonUp(int button = 0);
+    static glm::vec2 MousePosition();
+
+    // ---- touches ----
+    static int TouchCount();
+    static Touch GetTouch(int index);  // index < TouchCount()
+    static const std::vector<Touch>& Touches();
+
+    // ---- feeding ----
+    static void Enqueue(const PointerEvent& event);
+    // Applies queued events for the frame starting now (called by the main loop).
+    static void BeginFrame();
+    // Clears state and queued events.
+    static void Reset();
+};
+
+}  // namespace lf
