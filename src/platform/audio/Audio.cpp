@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
 
@@ -32,6 +33,7 @@ std::unique_ptr<AudioBackend> MakeSilent() {
 }  // namespace
 
 bool Audio::Init(AudioMode mode) {
+    AudioClip::InstallLoader();
     // Close the previous output first: SDL_mixer has one device per process.
     S().backend.reset();
     std::unique_ptr<AudioBackend> next;

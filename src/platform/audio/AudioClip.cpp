@@ -1,28 +1,19 @@
 #include "platform/audio/AudioClip.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <mutex>
+
+#include "platform/resources/ResourceRegistry.h"
 
 namespace lf {
 namespace {
 
 std::atomic<std::uint64_t> g_nextId{1};
-
-struct ClipCache {
-    std::mutex mutex;
-    std::filesystem::path root = LINEFUSE_DEFAULT_RESOURCE_DIR;
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
-};
-
-ClipCache& Cache() {
-    static ClipCache cache;
-    return cache;
-}
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -95,8 +86,12 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
             std::vector<std::int16_t> samples;
             if (bits == 16) {
                 samples.resize(length / 2);
-                for (std::size_t i = 0; i < samples.size(); ++i)
-                    samples[i] = static_cast<std::int16_t>(ReadU16(d + 2 * i));
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(samples.data(), d, samples.size() * 2);
+                } else {
+                    for (std::size_t i = 0; i < samples.size(); ++i)
+                        samples[i] = static_cast<std::int16_t>(ReadU16(d + 2 * i));
+                }
             } else {
                 samples.resize(length);
                 for (std::size_t i = 0; i < length; ++i)
@@ -112,44 +107,39 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
     return nullptr;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+static std::shared_ptr<AudioClip> LoadWavFile(const std::string& path) {
     if (!IsSafeResourcePath(path)) return nullptr;
-    ClipCache& cache = Cache();
-    std::filesystem::path file;
-    {
-        std::lock_guard lock(cache.mutex);
-        if (auto it = cache.clips.find(path); it != cache.clips.end()) return it->second;
-        file = cache.root / (std::string(path) + ".wav");
-    }
-    std::ifstream in(file, std::ios::binary);
+    const auto file = ResourceRegistry::ResolveFile(path, ".wav");
+    if (!file) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec)) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t slash = path.rfind('/');
-    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
-    auto clip = FromWav(std::move(name), bytes);
-    if (!clip) {
-        std::fprintf(stderr, "[audio] %s is not a readable 16-bit PCM WAV file\n", file.string().c_str());
+    const auto size = std::filesystem::file_size(*file, ec);
+    if (ec) return nullptr;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return nullptr;
-    }
-    std::lock_guard lock(cache.mutex);
-    auto [it, inserted] = cache.clips.emplace(std::string(path), clip);
-    return it->second;
+    const std::size_t slash = path.rfind('/');
+    auto clip = AudioClip::FromWav(slash == std::string::npos ? path : path.substr(slash + 1), bytes);
+    if (!clip)
+        std::fprintf(stderr, "[audio] %s is not a readable 16-bit PCM WAV file\n", file->string().c_str());
+    return clip;
 }
 
-void AudioClip::SetResourceRoot(std::filesystem::path root) {
-    std::lock_guard lock(Cache().mutex);
-    Cache().root = std::move(root);
-    Cache().clips.clear();
+void AudioClip::InstallLoader() {
+    static std::once_flag once;
+    std::call_once(once, [] { ResourceRegistry::SetLoader<AudioClip>(LoadWavFile); });
 }
 
-std::filesystem::path AudioClip::ResourceRoot() {
-    std::lock_guard lock(Cache().mutex);
-    return Cache().root;
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+    InstallLoader();
+    if (!IsSafeResourcePath(path)) return nullptr;
+    return ResourceRegistry::Find<AudioClip>(std::string(path));
 }
 
 void AudioClip::ClearCache() {
-    std::lock_guard lock(Cache().mutex);
-    Cache().clips.clear();
+    ResourceRegistry::Clear<AudioClip>();
 }
 
 }  // namespace lf

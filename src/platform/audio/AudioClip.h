@@ -3,7 +3,6 @@
 // Clips are loaded by resource path ("Sounds/Se/se_tap", no extension) from the resource folder and shared.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,17 +15,17 @@ class AudioClip {
   public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
 
-    // Loads the clip at `path` (relative to the resource folder, without extension; ".wav" is tried).
-    // Clips are cached by path; a missing or unreadable file gives none (and is not cached, so a file
-    // that appears later is found).
+    // The clip at `path` (relative to the resource folder, without extension; the file is "<path>.wav"),
+    // through the resource registry: a clip registered under the path, else the file, which is then kept.
+    // A missing or unreadable file gives none (and is not remembered, so a file that appears later is found).
     static std::shared_ptr<AudioClip> Load(std::string_view path);
+    // Sets the registry's loader for lf::AudioClip, so ResourceRegistry::Find<AudioClip> reads files too.
+    // Load and Audio::Init call it; calling it again does nothing.
+    static void InstallLoader();
     // Parses a RIFF/WAVE file of 16-bit PCM (1 or 2 channels; 8-bit PCM is widened). None on bad data.
     static std::shared_ptr<AudioClip> FromWav(std::string name, std::span<const std::uint8_t> bytes);
 
-    // The folder resource paths are relative to (defaults to the build's resource folder).
-    static void SetResourceRoot(std::filesystem::path root);
-    static std::filesystem::path ResourceRoot();
-    // Forgets every cached clip (players keep the clips they hold).
+    // Forgets every kept clip (players keep the clips they hold).
     static void ClearCache();
 
     // The name of the clip: the last element of its path ("se_tap").

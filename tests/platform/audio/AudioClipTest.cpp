@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "AudioTestSupport.h"
+#include "platform/io/Paths.h"
+#include "platform/resources/ResourceRegistry.h"
 
 namespace lf {
 namespace {
@@ -78,15 +80,17 @@ TEST(AudioClip, RejectsWhatIsNotPlayablePcm) {
 class AudioClipLoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = AudioClip::ResourceRoot();
+        previous_ = io::Paths::ResourceDir();
         root_ = std::filesystem::temp_directory_path() /
                 ("lf_audio_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root_ / "Sounds/Se");
-        AudioClip::SetResourceRoot(root_);
+        io::Paths::SetResourceDir(root_);
+        AudioClip::ClearCache();
     }
     void TearDown() override {
-        AudioClip::SetResourceRoot(previous_);
+        io::Paths::SetResourceDir(previous_);
+        AudioClip::ClearCache();
         std::filesystem::remove_all(root_);
     }
     void Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
@@ -110,6 +114,15 @@ TEST_F(AudioClipLoad, UnknownOrUnsafePathsGiveNone) {
     for (const char* path : {"Sounds/Se/se_none", "Sounds/Se/broken", "", "/etc/passwd", "Sounds/../../x",
                              "Sounds//se_tap", "Sounds/Se/", "C:/x"})
         EXPECT_EQ(AudioClip::Load(path), nullptr) << path;
+}
+
+TEST_F(AudioClipLoad, AClipRegisteredInCodeIsFoundThroughTheRegistry) {
+    auto made = testing::ClipOfSeconds(0.1);
+    ResourceRegistry::Register<AudioClip>("Sounds/Se/made", made);
+    EXPECT_EQ(AudioClip::Load("Sounds/Se/made"), made);
+    Write("Sounds/Se/se_tap.wav", MakeWav(8000, 1, 16, Pcm16({1, 2})));
+    AudioClip::Load("Sounds/Se/se_tap");
+    EXPECT_NE(ResourceRegistry::FindRegistered<AudioClip>("Sounds/Se/se_tap"), nullptr);
 }
 
 TEST_F(AudioClipLoad, AMissingClipIsFoundOnceItAppears) {
