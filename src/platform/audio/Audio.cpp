@@ -1,8 +1,8 @@
 #include "platform/audio/Audio.h"
 
-#include <chrono>
 #include <cstdio>
 
+#include <chrono>
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"

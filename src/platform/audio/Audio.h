@@ -32,9 +32,10 @@ class Audio {
     static unsigned Generation();
     static bool IsSilent();
 
-    // The clock the silent output measures playing time on (seconds, never going backwards). The default
-    // is the process's monotonic clock; the app sets its unscaled time so headless runs with a fixed
-    // frame time keep sound timing in step with the game.
+    // The clock the silent output measures playing time on (seconds). The default is the app's unscaled
+    // time (Time::RealTime), so headless runs with a fixed frame time keep sound timing in step with the
+    // game: a clip started in one frame is playing in every later frame that begins less than its length
+    // of real time after that frame began. Tests may set their own clock.
     static void SetSilentClock(std::function<double()> clock);
     static double SilentClockNow();
 };

@@ -56,8 +56,10 @@ void SilentAudioBackend::SetVolume(int voice, float volume) {
 bool SilentAudioBackend::IsPlaying(int voice) const {
     const Voice* v = Find(voice);
     if (!v || !v->active) return false;
-    if (v->loop) return true;
-    return clock_() - v->start < v->length;
+    const double elapsed = clock_() - v->start;
+    // A clock that went back (the app's time restarts with a new app) ends what was playing.
+    if (elapsed < 0) return false;
+    return v->loop || elapsed < v->length;
 }
 
 float SilentAudioBackend::Volume(int voice) const {

@@ -4,8 +4,9 @@
 // runs, tests and machines without a sound device.
 //
 // Guarantees: started at clock time t0, a non-looping clip of length L is playing for every clock time
-// in [t0, t0 + L) and stopped from t0 + L on; a looping clip is playing from t0 until Stop (its loop
-// position is (now - t0) mod L); a clip of no frames never plays; Stop and a new Play take effect at once.
+// in [t0, t0 + L) and stopped from t0 + L on (and at any clock time before t0, should the clock restart); a
+// looping clip is playing from t0 until Stop (its loop position is (now - t0) mod L); a clip of no frames
+// never plays; Stop and a new Play take effect at once.
 
 #include <functional>
 #include <vector>
