@@ -1,0 +1,297 @@
+#include "platform/render/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/RichText.h"
+#include "platform/render/SpriteLibrary.h"
+
+namespace lf::render {
+
+namespace {
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+// Closing punctuation that must not start a line.
+bool NoBreakBefore(char32_t c) {
+    static const std::u32string_view closers = U"、。，．！？：；）」』】〉》〕ー・…,.!?:;)]}";
+    return closers.find(c) != std::u32string_view::npos;
+}
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+struct Item {
+    bool sprite = false;
+    bool newline = false;
+    char32_t cp = 0;
+    int size = 0;
+    Color c;
+    std::shared_ptr<Sprite> spr;
+    float advance = 0, spriteW = 0, spriteH = 0;
+    const Glyph* glyph = nullptr;
+    bool breakAfter = false;
+};
+
+struct Line {
+    std::size_t begin = 0, end = 0;
+    float width = 0, ascent = 0, height = 0;
+};
+
+}  // namespace
+
+TextLayout LayoutText(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
+    TextLayout out;
+    std::shared_ptr<Font> font = style.FontFamily ? style.FontFamily : Font::Default();
+    TextLanguage lang = style.Language.value_or(Font::CurrentLanguage());
+    float baseSize = std::isfinite(style.Size) && style.Size > 0 ? style.Size : 32;
+    if (!std::isfinite(boxWidth) || boxWidth < 0) boxWidth = 0;
+    if (!std::isfinite(boxHeight) || boxHeight < 0) boxHeight = 0;
+    int basePx = std::max(1, static_cast<int>(std::lround(baseSize)));
+
+    std::vector<Item> items;
+    for (const TextRun& run : ParseRichText(text, style.Rich, baseSize)) {
+        int px = std::max(1, static_cast<int>(std::lround(run.Size.value_or(baseSize))));
+        Color c = run.RunColor ? Color(run.RunColor->r, run.RunColor->g, run.RunColor->b,
+                                       run.RunColor->a * style.TextColor.a)
+                               : style.TextColor;
+        if (run.RunKind == TextRun::Kind::Sprite) {
+            auto spr = SpriteLibrary::GetFrame(run.SpriteName.empty() ? style.DefaultSheet : run.SpriteName,
+                                               run.SpriteIndex);
+            if (!spr) spr = run.SpriteIndex == 0 ? SpriteLibrary::Get(run.SpriteName) : nullptr;
+            if (!spr) continue;  // an unknown sprite draws nothing, as an empty sheet would
+            Item it;
+            it.sprite = true;
+            it.spr = spr;
+            it.size = px;
+            // Inline sprites take the colour tag's tint but not the label's colour.
+            it.c = run.RunColor ? c : Color(1, 1, 1, style.TextColor.a);
+            it.spriteH = px * 1.1f;
+            it.spriteW =
+                spr->Rect().Height > 0 ? it.spriteH * spr->Rect().Width / spr->Rect().Height : it.spriteH;
+            it.advance = it.spriteW + px * 0.08f;
+            it.breakAfter = true;
+            if (!items.empty()) items.back().breakAfter = true;
+            items.push_back(std::move(it));
+            continue;
+        }
+        for (char32_t cp : run.Text) {
+            if (cp == U'\r') continue;
+            Item it;
+            it.cp = cp;
+            it.size = px;
+            it.c = c;
+            if (cp == U'\n') {
+                it.newline = true;
+                items.push_back(it);
+                continue;
+            }
+            if (cp == U'\t') cp = U' ';
+            it.glyph = font->GetGlyph(lang, px, cp);
+            it.advance = it.glyph ? static_cast<float>(it.glyph->Advance) : px * 0.6f;
+            if (!items.empty() && !items.back().sprite && !items.back().newline && items.back().size == px &&
+                it.glyph)
+                items.back().advance += static_cast<float>(font->Kerning(lang, px, items.back().cp, cp));
+            it.breakAfter = IsSpace(cp);
+            if (!items.empty() && (IsCjk(cp) || IsCjk(items.back().cp)) && !NoBreakBefore(cp) && !IsSpace(cp))
+                items.back().breakAfter = true;
+            items.push_back(it);
+        }
+    }
+
+    // Break into lines.
+    bool wrap = style.Wrap && boxWidth > 0;
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    float x = 0;
+    auto endLine = [&](std::size_t end, std::size_t next) {
+        lines.push_back({start, end});
+        start = next;
+        while (start < items.size() && !items[start].newline && !items[start].sprite &&
+               IsSpace(items[start].cp))
+            ++start;
+        x = 0;
+        for (std::size_t k = start; k < next; ++k) x += items[k].advance;
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < start) continue;
+        if (items[i].newline) {
+            endLine(i, i + 1);
+            continue;
+        }
+        bool space = !items[i].sprite && IsSpace(items[i].cp);
+        if (wrap && !space && i > start && x + items[i].advance > boxWidth + 0.01f) {
+            std::size_t b = i;
+            for (std::size_t k = i; k > start; --k)
+                if (items[k - 1].breakAfter) {
+                    b = k;
+                    break;
+                }
+            endLine(b, b);
+            if (i < start) continue;
+            // Items between the break and i are now on the new line; x holds their width.
+            x = 0;
+            for (std::size_t k = start; k < i; ++k) x += items[k].advance;
+        }
+        x += items[i].advance;
+    }
+    lines.push_back({start, items.size()});
+
+    // Measure lines.
+    float y = 0, contentW = 0;
+    for (Line& ln : lines) {
+        float w = 0, trailing = 0;
+        int maxPx = 0;
+        for (std::size_t k = ln.begin; k < ln.end; ++k) {
+            const Item& it = items[k];
+            if (it.newline) continue;
+            maxPx = std::max(maxPx, it.size);
+            w += it.advance;
+            trailing = (!it.sprite && IsSpace(it.cp)) ? trailing + it.advance : 0;
+        }
+        if (maxPx == 0) maxPx = basePx;
+        ln.width = w - trailing;
+        ln.ascent = static_cast<float>(font->Ascent(lang, maxPx));
+        ln.height = static_cast<float>(font->LineHeight(lang, maxPx)) * std::max(0.1f, style.LineSpacing);
+        contentW = std::max(contentW, ln.width);
+    }
+    float contentH = 0;
+    for (const Line& ln : lines) contentH += ln.height;
+
+    out.ContentWidth = contentW;
+    out.ContentHeight = contentH;
+    out.BoxWidth = boxWidth > 0 ? boxWidth : contentW;
+    out.BoxHeight = boxHeight > 0 ? boxHeight : contentH;
+    out.LineCount = static_cast<int>(lines.size());
+
+    int a = static_cast<int>(style.Align);
+    int hAlign = a % 3, vAlign = a / 3;
+    float top = vAlign == 0 ? 0 : vAlign == 1 ? (out.BoxHeight - contentH) * 0.5f : out.BoxHeight - contentH;
+    y = std::round(top);
+    for (const Line& ln : lines) {
+        float left = hAlign == 0   ? 0
+                     : hAlign == 1 ? (out.BoxWidth - ln.width) * 0.5f
+                                   : out.BoxWidth - ln.width;
+        float pen = std::round(left);
+        float baseline = y + ln.ascent;
+        for (std::size_t k = ln.begin; k < ln.end; ++k) {
+            const Item& it = items[k];
+            if (it.newline) continue;
+            if (it.sprite) {
+                float descent = it.size * 0.18f;
+                out.Sprites.push_back({it.spr, pen + it.size * 0.04f, baseline + descent - it.spriteH,
+                                       it.spriteW, it.spriteH, it.c});
+            } else if (it.glyph) {
+                if (!it.glyph->Alpha.empty()) {
+                    float lineTop = baseline - static_cast<float>(font->Ascent(lang, it.size));
+                    out.Glyphs.push_back({it.glyph, pen + static_cast<float>(it.glyph->OffsetX),
+                                          lineTop + static_cast<float>(it.glyph->OffsetY), 0, 0, it.c});
+                }
+            } else if (!IsSpace(it.cp)) {
+                float h = it.size * 0.7f;
+                out.Glyphs.push_back(
+                    {nullptr, pen + it.size * 0.08f, baseline - h, it.advance - it.size * 0.16f, h, it.c});
+            }
+            pen += it.advance;
+        }
+        y += ln.height;
+    }
+    return out;
+}
+
+float PreferredWidth(std::string_view text, const TextStyle& style) {
+    TextStyle s = style;
+    s.Wrap = false;
+    return std::ceil(LayoutText(text, s).ContentWidth);
+}
+
+float PreferredHeight(std::string_view text, const TextStyle& style, float width) {
+    return std::ceil(LayoutText(text, style, std::max(0.0f, width)).ContentHeight);
+}
+
+namespace {
+void Over(std::uint8_t* o, const Color& c, float alpha) {
+    float sa = std::clamp(alpha, 0.0f, 1.0f);
+    if (sa <= 0) return;
+    float da = o[3] / 255.0f;
+    float oa = sa + da * (1 - sa);
+    auto mix = [&](float s, std::uint8_t d) {
+        return static_cast<std::uint8_t>(
+            std::clamp((s * sa + d / 255.0f * da * (1 - sa)) / oa * 255.0f + 0.5f, 0.0f, 255.0f));
+    };
+    o[0] = mix(c.r, o[0]);
+    o[1] = mix(c.g, o[1]);
+    o[2] = mix(c.b, o[2]);
+    o[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+}  // namespace
+
+std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face) {
+    int w = std::max(1, static_cast<int>(std::ceil(layout.BoxWidth)));
+    int h = std::max(1, static_cast<int>(std::ceil(layout.BoxHeight)));
+    if (static_cast<long long>(w) * h > 4096LL * 4096LL) {
+        w = std::min(w, 4096);
+        h = std::min(h, 4096);
+    }
+    auto tex = std::make_shared<Texture>(w, h);
+    auto& px = tex->MutablePixels();
+    auto faceColor = [&](int x, int y, const Color& c) {
+        if (!face) return c;
+        Color f = face->Sample((x + 0.5f) / w, (y + 0.5f) / h);
+        return Color(f.r, f.g, f.b, c.a);
+    };
+    for (const PlacedGlyph& g : layout.Glyphs) {
+        int gx = static_cast<int>(std::lround(g.X)), gy = static_cast<int>(std::lround(g.Y));
+        if (!g.G) {  // missing glyph: an outlined box
+            int bw = std::max(2, static_cast<int>(g.BoxW)), bh = std::max(2, static_cast<int>(g.BoxH));
+            for (int y = 0; y < bh; ++y)
+                for (int x = 0; x < bw; ++x) {
+                    bool edge = x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
+                    int X = gx + x, Y = gy + y;
+                    if (edge && X >= 0 && Y >= 0 && X < w && Y < h)
+                        Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C), g.C.a);
+                }
+            continue;
+        }
+        for (int y = 0; y < g.G->Height; ++y) {
+            int Y = gy + y;
+            if (Y < 0 || Y >= h) continue;
+            for (int x = 0; x < g.G->Width; ++x) {
+                int X = gx + x;
+                if (X < 0 || X >= w) continue;
+                std::uint8_t a = g.G->Alpha[static_cast<std::size_t>(y) * g.G->Width + x];
+                if (!a) continue;
+                Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
+                     g.C.a * a / 255.0f);
+            }
+        }
+    }
+    for (const PlacedSprite& s : layout.Sprites) {
+        const Texture& st = *s.S->GetTexture();
+        const SpriteRect& r = s.S->Rect();
+        int x0 = static_cast<int>(std::floor(s.X)), y0 = static_cast<int>(std::floor(s.Y));
+        int x1 = static_cast<int>(std::ceil(s.X + s.W)), y1 = static_cast<int>(std::ceil(s.Y + s.H));
+        // Sample from a level near the drawn size so small icons stay smooth.
+        int level = 0;
+        float ratio = s.W > 0 ? r.Width / s.W : 1;
+        while (ratio >= 2.0f && level + 1 < st.LevelCount()) {
+            ratio *= 0.5f;
+            ++level;
+        }
+        const Texture& src = st.Level(level);
+        for (int Y = std::max(0, y0); Y < std::min(h, y1); ++Y)
+            for (int X = std::max(0, x0); X < std::min(w, x1); ++X) {
+                float fx = (X + 0.5f - s.X) / s.W, fy = (Y + 0.5f - s.Y) / s.H;
+                if (fx < 0 || fx > 1 || fy < 0 || fy > 1) continue;
+                float u = s.S->U(fx * r.Width), v = s.S->V((1 - fy) * r.Height);
+                Color c = src.Sample(u, v) * s.C;
+                Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], c, c.a);
+            }
+    }
+    tex->MarkChanged();
+    return tex;
+}
+
+}  // namespace lf::render
