@@ -2,9 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 
+#include "data/master/TQTimeUtil.h"
+#include "util/TQAdvancedDebugLog.h"
 #include "util/TQAppVersion.h"
 
 namespace {
@@ -56,10 +57,19 @@ bool UnlockRule::IsUnlockTargetAppVer(std::string_view TargetVersion, std::strin
     if (TargetVersion.empty() || TargetVersion == "null" || !HasVersionDigits(TargetVersion)) return true;
     const auto target = ParseVersion(TargetVersion);
     if (!target) {
-        std::fprintf(stderr, "[cache] version text \"%.*s\" is not understood; no version bound applies\n",
-                     static_cast<int>(TargetVersion.size()), TargetVersion.data());
+        TQAdvancedDebugLog::LogWarning("[cache] version text \"" + std::string(TargetVersion) +
+                                       "\" is not understood; no version bound applies");
         return true;
     }
     const auto app = ParseVersion(AppVersion).value_or(std::array<std::int32_t, 3>{0, 0, 0});
     return app >= *target;  // lexicographic: major, then minor, then patch
+}
+
+bool UnlockRule::IsUnlock(const CommonUnlockEntity& Entity, std::int64_t Now, std::string_view AppVersion) {
+    return TQTimeUtil::IsDurgingTerm(Entity.StartDate, Entity.EndDate, Now) &&
+           IsUnlockTargetAppVer(Entity.VersionAndroid, AppVersion);
+}
+
+bool UnlockRule::IsUnlock(const CommonUnlockEntity& Entity) {
+    return IsUnlock(Entity, TQTimeUtil::GetNow(), TQAppVersion::GetAppVersion());
 }

@@ -1,13 +1,13 @@
 #include "data/master/TQParseManager.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "data/dao/BaseDAO.h"
 #include "data/dao/SqlNames.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Zip.h"
+#include "util/TQAdvancedDebugLog.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ TQParseManager::TableLists TQParseManager::CreateTableLists(const std::string& T
 }
 
 void TQParseManager::LogProblem(const std::string& Message) {
-    std::fprintf(stderr, "[master] %s\n", Message.c_str());
+    TQAdvancedDebugLog::LogWarning("[master] " + Message);
 }
 
 bool TQParseManager::IsStorableTable(const std::string& TableName, const TableLists& Lists) {
