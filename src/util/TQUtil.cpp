@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "core/GlobalParameter.h"
+#include "platform/app/Screen.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -98,4 +100,30 @@ float TQUtil::GetAspectScale(float width, float height) {
     if (!(width > 0) || !(height > 0) || !(refW > 0) || !(refH > 0)) return 0.0f;
     if (width / height <= refW / refH) return width * refH / refW / height;
     return 1.0f;
+}
+
+float TQUtil::GetAspectScale() {
+    return GetAspectScale(static_cast<float>(lf::Screen::Width()), static_cast<float>(lf::Screen::Height()));
+}
+
+TouchInfo TQUtil::GetTouch() {
+    if (lf::Input::TouchCount() > 0)
+        return static_cast<TouchInfo>(static_cast<int>(lf::Input::Touches().front().Phase));
+    if (lf::Input::GetMouseButtonDown(0)) return TouchInfo::BEGAN;
+    if (lf::Input::GetMouseButton(0)) return TouchInfo::MOVED;
+    if (lf::Input::GetMouseButtonUp(0)) return TouchInfo::ENDED;
+    return TouchInfo::NONE;
+}
+
+glm::vec3 TQUtil::GetTouchPosition() {
+    if (lf::Input::TouchCount() > 0) {
+        const glm::vec2 position = lf::Input::Touches().front().Position;
+        TouchPosition = glm::vec3(position.x, position.y, TouchPosition.z);
+        return TouchPosition;
+    }
+    if (GetTouch() != TouchInfo::NONE) {
+        const glm::vec2 mouse = lf::Input::MousePosition();
+        return {mouse.x, mouse.y, 0.0f};
+    }
+    return glm::vec3(0.0f);
 }

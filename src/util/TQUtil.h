@@ -34,9 +34,21 @@ class TQUtil {
     // clamp(f, 0, 1) * 255 truncated toward zero; NaN gives 0.
     static std::uint8_t ToByte(float f);
 
+    // Touch input, read from the platform's per-frame input state.
+    // GetTouch: with a finger down, the phase of the first touch; otherwise the left mouse button stands
+    // in: pressed this frame BEGAN, held MOVED, released this frame ENDED, else NONE.
+    static TouchInfo GetTouch();
+    // With a finger down: the first touch's screen position (x, y; z kept from TouchPosition), also
+    // stored in TouchPosition. Otherwise the mouse position while GetTouch() is not NONE, else zero.
+    static glm::vec3 GetTouchPosition();
+    // The last touch position read from a finger (screen pixels, origin bottom-left).
+    static inline glm::vec3 TouchPosition{0.0f, 0.0f, 0.0f};
+
     // Screen: the reference size is GlobalParameter::ScreenSize (640 x 1136).
     // 0 if a side is not positive; (w * 1136) / 640 / h on a screen narrower than the reference; else 1.
     static float GetAspectScale(float width, float height);
+    // The same for the current screen size.
+    static float GetAspectScale();
 
     // Callbacks: run the callback with its arguments when it is set, do nothing when it is empty.
     static void SafeCall(const std::function<void()>& Event) {

@@ -8,6 +8,7 @@
 
 #include "platform/io/Paths.h"
 #include "platform/resources/TextAsset.h"
+#include "platform/scene/Templates.h"
 #include "util/TQResourceCommon.h"
 
 namespace {
@@ -126,6 +127,14 @@ TEST_F(ResourceRegistryTest, LoadAsksOnceMoreAfterAMissThenGivesNone) {
     EXPECT_EQ(TQResourceCommon::LoadFont("Fonts/none"), nullptr);
     EXPECT_EQ(TQResourceCommon::LoadSkeletonData("Spine/none"), nullptr);
     EXPECT_EQ(TQResourceCommon::LoadAnimatorController("Anim/none"), nullptr);
+}
+
+TEST_F(ResourceRegistryTest, TemplatesComeFromTheTemplateTable) {
+    lf::Templates::Register("Tests/Util/Probe", [](lf::SceneObject&) {});
+    auto probe = TQResourceCommon::LoadTemplate("Tests/Util/Probe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->Path(), "Tests/Util/Probe");
+    EXPECT_EQ(TQResourceCommon::LoadTemplate("Tests/Util/Missing", true), nullptr);
 }
 
 }  // namespace
