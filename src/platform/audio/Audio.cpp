@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include <chrono>
+#include "platform/app/Time.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
@@ -19,11 +19,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-double MonotonicSeconds() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::unique_ptr<AudioBackend> MakeSilent() {
@@ -75,7 +70,7 @@ void Audio::SetSilentClock(std::function<double()> clock) {
 }
 
 double Audio::SilentClockNow() {
-    return S().clock ? S().clock() : MonotonicSeconds();
+    return S().clock ? S().clock() : Time::RealTime();
 }
 
 }  // namespace lf

@@ -61,7 +61,8 @@ int SkeletonData::FindPart(std::string_view name) const {
 std::vector<RigPartPose> SkeletonData::SetupPose() const {
     std::vector<RigPartPose> pose(Parts.size());
     for (std::size_t i = 0; i < Parts.size(); ++i)
-        pose[i] = RigPartPose{Parts[i].Position, Parts[i].Rotation, Parts[i].Scale, Parts[i].Alpha};
+        pose[i] =
+            RigPartPose{Parts[i].Position, Parts[i].Rotation, Parts[i].Scale, Parts[i].Alpha, Color::White()};
     return pose;
 }
 
@@ -91,6 +92,15 @@ void SkeletonData::Apply(const RigAnimation& animation, float time, std::vector<
                 break;
             case RigChannel::ScaleY:
                 p.Scale.y = v;
+                break;
+            case RigChannel::Red:
+                p.Shade.r = std::max(0.0f, v);
+                break;
+            case RigChannel::Green:
+                p.Shade.g = std::max(0.0f, v);
+                break;
+            case RigChannel::Blue:
+                p.Shade.b = std::max(0.0f, v);
                 break;
             case RigChannel::Alpha:
                 p.Alpha = std::clamp(v, 0.0f, 1.0f);

@@ -18,8 +18,8 @@ namespace lf {
 enum class RigEase { Linear, Step, EaseIn, EaseOut, EaseInOut, BackOut };
 
 // What a timeline animates on its part. Scale sets both axes; Rotation is in degrees; Alpha multiplies
-// the part's colour alpha.
-enum class RigChannel { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha };
+// the part's colour alpha; Red, Green, Blue multiply its colour channels (1 keeps the part's colour).
+enum class RigChannel { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha, Red, Green, Blue };
 
 struct RigKey {
     float Time = 0;
@@ -63,6 +63,7 @@ struct RigPartPose {
     float Rotation = 0;
     glm::vec2 Scale{1.0f, 1.0f};
     float Alpha = 1;
+    Color Shade = Color::White();  // the animated multiplier of the part's colour (alpha unused)
 };
 
 class SkeletonData {
