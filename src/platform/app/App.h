@@ -35,6 +35,8 @@ struct AppConfig {
     bool Headless = true;
     int ScreenWidth = 640;  // headless screen size (window mode: the window's drawable size)
     int ScreenHeight = 1136;
+    int WindowWidth = 540;  // window mode: initial window size in points
+    int WindowHeight = 960;
     std::string Title = "Linefuse";
 };
 

@@ -2,8 +2,12 @@
 
 namespace lf::app {
 
-std::string VersionName() { return LINEFUSE_VERSION; }
+std::string VersionName() {
+    return LINEFUSE_VERSION;
+}
 
-std::string PlatformName() { return "Desktop"; }
+std::string PlatformName() {
+    return "Desktop";
+}
 
 }  // namespace lf::app

@@ -11,6 +11,7 @@
 // A run (Run) steps the frames, quits (the application pauses, as on a phone going away), and returns the
 // report line (HeadlessReport). Screen size defaults to 640 x 1136.
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>

@@ -22,7 +22,6 @@ struct Options {
     std::string Scene;        // start scene; empty: the program's default
     int Width = 0;            // screen / window size; 0: the mode's default
     int Height = 0;
-    std::vector<std::string> Positional;  // not accepted by the game; kept for tools
 };
 
 struct ParseResult {
@@ -34,9 +33,5 @@ struct ParseResult {
 ParseResult ParseOptions(int argc, const char* const* argv);
 ParseResult ParseOptions(const std::vector<std::string>& args);  // without the program name
 std::string Usage(const std::string& program = "linefuse");
-
-// The private data folder: `dataDir` when given, else $XDG_DATA_HOME/linefuse, else
-// $HOME/.local/share/linefuse. Creates it when missing; on failure returns "" and sets `error`.
-std::string ResolveDataDir(const std::string& dataDir, std::string& error);
 
 }  // namespace lf::app

@@ -144,6 +144,7 @@ class SceneObject final : public HandleTarget {
   private:
     friend class Runtime;
     friend class Component;
+    friend class SceneManager;
     SceneObject(std::string name, std::uint64_t id);
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy();

@@ -1,0 +1,208 @@
+#include "platform/app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/app/FrameSystem.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Time.h"
+#include "platform/app/Window.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/scene/EngineLog.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/SceneManager.h"
+
+namespace lf::app {
+namespace {
+App* current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+void ResetEngine() {
+    Runtime::Get().Reset();
+    FrameSystems::Clear();
+    Time::Reset();
+    Input::Reset();
+    detail::ResetSdlFingers();
+}
+}  // namespace
+
+App::App(const AppConfig& config) : config_(config) {
+    if (current) {
+        detail::EngineError("a second App was created while one is running");
+        std::abort();
+    }
+    current = this;
+    ResetEngine();
+    Screen::SetSize(config_.ScreenWidth, config_.ScreenHeight);
+}
+
+App::~App() {
+    ResetEngine();
+    window_.reset();
+    current = nullptr;
+}
+
+App* App::Current() {
+    return current;
+}
+
+bool App::Start(const std::string& sceneName) {
+    return SceneManager::LoadScene(sceneName);
+}
+
+void App::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    Runtime::Get().DispatchPause(paused);
+}
+
+void App::Quit() {
+    SetPaused(true);
+    quit_ = true;
+}
+
+void App::HandleSdlEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (detail::TranslateSdlInputEvent(e)) return;
+    switch (e.type) {
+        case SDL_QUIT:
+            Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (window_) window_->SyncScreen();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    Quit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void App::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleSdlEvent(&e);
+}
+
+void App::Step(float realSeconds) {
+    auto& rt = Runtime::Get();
+    // A load requested outside a frame (the start scene) lands before this frame begins.
+    rt.ApplyPendingSceneLoad();
+    rt.BeginFrame();
+    rt.SetInFrame(true);
+    const float dt = Time::BeginFrame(realSeconds);
+
+    // 1. input
+    if (sdlEvents_) PumpEvents();
+    if (feeder_) feeder_(rt.Frame());
+    Input::BeginFrame();
+    for (auto* s : FrameSystems::All()) s->OnBeginFrame();
+
+    // 2. start pass, 3. fixed steps
+    rt.RunStartPass();
+    fixedAccumulator_ += dt;
+    const double step = Time::FixedStepSeconds;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= step && steps < kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        rt.RunFixedComponents();
+        for (auto* s : FrameSystems::All()) s->OnFixedStep(Time::FixedStepSeconds);
+        for (auto* s : FrameSystems::All()) s->OnAfterFixedStep();
+        rt.EndFixedStep();
+        rt.RunStartPass();
+    }
+    if (fixedAccumulator_ > step) fixedAccumulator_ = step;  // a long stall does not pile up steps
+    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+    // 4. frame step
+    rt.RunStartPass();
+    rt.RunFrameStep();
+    for (auto* s : FrameSystems::All()) s->OnFrame(dt);
+
+    // 5. routines, delayed calls, timers, posts
+    rt.RunRoutinePass();
+
+    // 6. late frame
+    rt.RunLateFrame();
+    for (auto* s : FrameSystems::All()) s->OnLateFrame();
+
+    // 7. rendering
+    bool presented = false;
+    for (auto* s : FrameSystems::All()) {
+        s->OnRender();
+        presented = presented || s->PresentsWindow();
+    }
+    if (window_ && window_->IsOpen() && !presented) {
+        SDL_Window* w = static_cast<SDL_Window*>(window_->NativeHandle());
+        if (SDL_Surface* surf = SDL_GetWindowSurface(w)) {
+            SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 24, 26, 38));
+            SDL_UpdateWindowSurface(w);
+        }
+    }
+
+    // 8. end of frame
+    rt.RunEndOfFramePass();
+    for (auto* s : FrameSystems::All()) s->OnEndOfFrame();
+
+    // 9. destruction and scene loads
+    rt.FlushDestroyed();
+    rt.ApplyPendingSceneLoad();
+    rt.SetInFrame(false);
+}
+
+int App::RunWindow() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    WindowConfig wc;
+    wc.Title = config_.Title;
+    wc.Width = config_.WindowWidth;
+    wc.Height = config_.WindowHeight;
+    window_ = std::make_unique<Window>(wc);
+    if (!window_->IsOpen()) {
+        std::fprintf(stderr, "linefuse: %s\n", window_->Error().c_str());
+        window_.reset();
+        return 1;
+    }
+    window_->SyncScreen();
+    sdlEvents_ = true;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    constexpr double kFrame = 1.0 / 60.0;
+    while (!quit_) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        Step(static_cast<float>(dt));
+        // Without vsync from a renderer, do not spin: hold about 60 frames per second.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < kFrame) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+    }
+    sdlEvents_ = false;
+    return 0;
+}
+
+}  // namespace lf::app

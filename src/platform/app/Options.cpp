@@ -1,0 +1,176 @@
+#include "platform/app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace lf::app {
+namespace {
+
+// One row per option: name, value placeholder (nullptr: a switch), help line, and how to apply the value.
+// Apply returns an error text, empty when the value is good.
+struct OptionSpec {
+    const char* Name;
+    const char* Value;
+    const char* Help;
+    std::function<std::string(Options&, const std::string&)> Apply;
+};
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && out >= lo && out <= hi;
+}
+
+bool ParseFloat(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+const std::vector<OptionSpec>& Table() {
+    static const std::vector<OptionSpec> table{
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&) {
+             o.Help = true;
+             return std::string();
+         }},
+        {"--headless", nullptr,
+         "run without a window: fixed frame time, scripted touches, one JSON line at the end",
+         [](Options& o, const std::string&) {
+             o.Headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "headless: frames to run (default 600)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, 0, 100000000, n))
+                 return "--frames: expected a whole number from 0 to 100000000, got '" + v + "'";
+             o.Frames = static_cast<int>(n);
+             return std::string();
+         }},
+        {"--dt", "S", "headless: seconds per frame (default 1/60)",
+         [](Options& o, const std::string& v) {
+             double d = 0;
+             if (!ParseFloat(v, d) || d <= 0.0 || d > 1.0)
+                 return "--dt: expected seconds greater than 0 and at most 1, got '" + v + "'";
+             o.Dt = static_cast<float>(d);
+             return std::string();
+         }},
+        {"--input", "FILE",
+         "headless: scripted touches, JSON "
+         "{\"touches\":[{\"frame\":10,\"phase\":\"began\",\"x\":320,\"y\":400}, ...]}",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--input: expected a file name");
+             o.InputFile = v;
+             return std::string();
+         }},
+        {"--data-dir", "DIR",
+         "the game's private data folder (default $XDG_DATA_HOME/linefuse or ~/.local/share/linefuse)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir: expected a folder");
+             o.DataDir = v;
+             return std::string();
+         }},
+        {"--scene", "NAME", "start in this scene",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--scene: expected a scene name");
+             o.Scene = v;
+             return std::string();
+         }},
+        {"--size", "WxH", "screen size in pixels (headless default 640x1136; window default 540x960 points)",
+         [](Options& o, const std::string& v) {
+             auto x = v.find_first_of("xX");
+             long long w = 0, h = 0;
+             if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 16384, w) ||
+                 !ParseInt(v.substr(x + 1), 16, 16384, h))
+                 return "--size: expected WIDTHxHEIGHT with each from 16 to 16384, got '" + v + "'";
+             o.Width = static_cast<int>(w);
+             o.Height = static_cast<int>(h);
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        if (arg == "-h") arg = "--help";
+        const OptionSpec* spec = nullptr;
+        for (auto& s : Table())
+            if (arg == s.Name) spec = &s;
+        if (!spec) {
+            r.Error = arg.rfind("-", 0) == 0 ? "unknown option '" + args[i] + "'"
+                                             : "unexpected argument '" + args[i] + "'";
+            return r;
+        }
+        if (spec->Value) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    r.Error = std::string(spec->Name) + ": missing value " + spec->Value;
+                    return r;
+                }
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            r.Error = std::string(spec->Name) + ": takes no value";
+            return r;
+        }
+        std::string err = spec->Apply(r.Values, value);
+        if (!err.empty()) {
+            r.Error = err;
+            return r;
+        }
+    }
+    return r;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return ParseOptions(args);
+}
+
+std::string Usage(const std::string& program) {
+    std::ostringstream out;
+    out << "usage: " << program;
+    for (auto& s : Table()) {
+        out << " [" << s.Name;
+        if (s.Value) out << ' ' << s.Value;
+        out << ']';
+    }
+    out << "\n\nLinefuse: draw lines, let the pieces fall, fuse the matching ones.\n\noptions:\n";
+    for (auto& s : Table()) {
+        std::string left =
+            std::string("  ") + s.Name + (s.Value ? std::string(" ") + s.Value : std::string());
+        if (left.size() < 20)
+            left.resize(20, ' ');
+        else
+            left += "  ";
+        out << left << s.Help << '\n';
+    }
+    out << "\nA headless run prints one JSON line on standard output when it ends, e.g.\n"
+           "  {\"frames\":120,\"scenesLoaded\":[\"Demo\"],\"scene\":\"Demo\"}\n"
+           "Exit codes: 0 success, 1 run-time failure, 2 bad command line or input file.\n";
+    return out.str();
+}
+
+}  // namespace lf::app

@@ -1,0 +1,11 @@
+#pragma once
+// The engine's demo scene "Demo": a spinning marker, a blinking child driven by a routine, a timer and a
+// pointer follower that counts presses (reported as "demoPresses" in the headless report line). It is the
+// sandbox start scene until the game's own scenes take over.
+
+class DemoScene {
+  public:
+    static constexpr const char* Name = "Demo";
+    // Registers the scene (idempotent).
+    static void Register();
+};
