@@ -92,7 +92,13 @@ void DrawSprite(DrawContext& ctx, const SpriteDraw& d) {
     if (!ctx.Device || !d.S || !d.S->GetTexture() || d.Tint.a <= 0) return;
     const Sprite& s = *d.S;
     std::shared_ptr<Texture> tex = s.GetTexture();
-    if (d.Mat && d.Mat->Shader() == "Custom/HsvUI") tex = HueShifted(tex, d.Mat->GetFloat("_Hue"));
+    Color tint = d.Tint;
+    if (d.Mat && d.Mat->Shader() == "Custom/HsvUI") {
+        // The shader turns the hue of the final colour: picture and tint alike.
+        float hue = d.Mat->GetFloat("_Hue");
+        tex = HueShifted(tex, hue);
+        tint = HueShift(tint, hue);
+    }
     auto pieces = SpritePieces(s, d.Mode, d.Size);
     if (pieces.empty()) return;
     std::vector<Vertex> v;
@@ -114,10 +120,10 @@ void DrawSprite(DrawContext& ctx, const SpriteDraw& d) {
               v1 = (th - (r.Y + p.Texels.y + p.Texels.w)) / th;  // bottom, top
         int base = static_cast<int>(v.size());
         glm::vec2 a = toOut(x0, y0), b = toOut(x1, y0), c = toOut(x1, y1), e = toOut(x0, y1);
-        v.push_back(Vertex::Make(a.x, a.y, d.Tint, u0, v0));
-        v.push_back(Vertex::Make(b.x, b.y, d.Tint, u1, v0));
-        v.push_back(Vertex::Make(c.x, c.y, d.Tint, u1, v1));
-        v.push_back(Vertex::Make(e.x, e.y, d.Tint, u0, v1));
+        v.push_back(Vertex::Make(a.x, a.y, tint, u0, v0));
+        v.push_back(Vertex::Make(b.x, b.y, tint, u1, v0));
+        v.push_back(Vertex::Make(c.x, c.y, tint, u1, v1));
+        v.push_back(Vertex::Make(e.x, e.y, tint, u0, v1));
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
     // Output pixels per texel, for the choice of a smaller texture level.

@@ -98,7 +98,9 @@ bool ParseSize(std::string_view s, float baseSize, float& out) {
 
 // <sprite="name" index=N>, <sprite=name index=N>, <sprite index=N>, <sprite="name"> (index 0).
 bool ParseSprite(std::string_view body, TextRun& run) {
-    body = Trim(body.substr(6));  // after "sprite"
+    body = body.substr(6);                                                          // after "sprite"
+    if (!body.empty() && body.front() != '=' && body.front() != ' ') return false;  // e.g. "<spritex>"
+    body = Trim(body);
     std::string name;
     if (!body.empty() && body.front() == '=') {
         body.remove_prefix(1);
@@ -114,8 +116,6 @@ bool ParseSprite(std::string_view body, TextRun& run) {
             body = end == std::string_view::npos ? std::string_view{} : body.substr(end);
         }
         if (name.empty()) return false;
-    } else if (!body.empty() && body.front() != ' ') {
-        return false;
     }
     body = Trim(body);
     int index = 0;
