@@ -1,0 +1,176 @@
+#include "platform/net/WebGet.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lf::net::WebError;
+using lf::net::WebGet;
+using lf::net::WebRequest;
+using Clock = std::chrono::steady_clock;
+
+// A real cpp-httplib server on 127.0.0.1 and a free port, for the life of the fixture.
+class NetWebGet : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.Get("/bytes", [](const httplib::Request&, httplib::Response& Res) {
+            std::string Body("a\0b\xff\r\n", 6);
+            Res.set_content(Body, "application/octet-stream");
+        });
+        server_.Get("/echo", [](const httplib::Request& Req, httplib::Response& Res) {
+            Res.set_content(Req.get_param_value("t"), "text/plain");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& Res) { Res.status = 404; });
+        server_.Get("/slow", [](const httplib::Request&, httplib::Response& Res) {
+            std::this_thread::sleep_for(700ms);
+            Res.set_content("late", "text/plain");
+        });
+        // Headers at once, then one byte every 50 ms for 1 s: each read is quick, the whole is not.
+        server_.Get("/trickle", [](const httplib::Request&, httplib::Response& Res) {
+            Res.set_chunked_content_provider("text/plain", [](std::size_t Offset, httplib::DataSink& Sink) {
+                if (Offset >= 20) {
+                    Sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(50ms);
+                return Sink.write("x", 1);
+            });
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& Res) {
+            Res.set_content(std::string(100000, 'b'), "text/plain");
+        });
+        server_.Get("/redirect",
+                    [](const httplib::Request&, httplib::Response& Res) { Res.set_redirect("/bytes"); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    void TearDown() override {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url(const std::string& Path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + Path;
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(NetWebGet, ReturnsTheBodyBytes) {
+    auto R = WebGet(Url("/bytes"), {.TimeOutSeconds = 5});
+    ASSERT_TRUE(R.IsOk()) << R.Message;
+    EXPECT_EQ(R.Status, 200);
+    EXPECT_EQ(R.Body, (std::vector<std::uint8_t>{'a', 0, 'b', 0xff, '\r', '\n'}));
+
+    auto Query = WebGet(Url("/echo?t=1500032400"), {.TimeOutSeconds = 5});
+    ASSERT_TRUE(Query.IsOk()) << Query.Message;
+    EXPECT_EQ(Query.BodyText(), "1500032400");
+
+    auto Redirected = WebGet(Url("/redirect"), {.TimeOutSeconds = 5});
+    ASSERT_TRUE(Redirected.IsOk()) << Redirected.Message;
+    EXPECT_EQ(Redirected.Body.size(), 6u);
+}
+
+TEST_F(NetWebGet, FailuresAreResultsOfTheirKind) {
+    struct Case {
+        std::string Url;
+        WebError Error;
+    } Cases[] = {
+        {Url("/missing"), WebError::HttpStatus},
+        {"ftp://127.0.0.1/file", WebError::BadUrl},
+        {"127.0.0.1/no-scheme", WebError::BadUrl},
+        {"http:///path", WebError::BadUrl},
+        {"http://127.0.0.1:" + std::to_string(port_) + "/bad path", WebError::BadUrl},
+    };
+    for (const Case& C : Cases) {
+        auto R = WebGet(C.Url, {.TimeOutSeconds = 5});
+        EXPECT_EQ(R.Error, C.Error) << C.Url << ": " << R.Message;
+        EXPECT_FALSE(R.IsOk()) << C.Url;
+        EXPECT_FALSE(R.Message.empty()) << C.Url;
+    }
+    EXPECT_EQ(WebGet(Url("/missing")).Status, 404);
+
+    // A port nobody listens on: bind a free one without listening.
+    const int Sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(Sock, 0);
+    sockaddr_in Addr{};
+    Addr.sin_family = AF_INET;
+    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(Sock, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr), 0);
+    socklen_t Len = sizeof Addr;
+    ASSERT_EQ(::getsockname(Sock, reinterpret_cast<sockaddr*>(&Addr), &Len), 0);
+    const int FreePort = ntohs(Addr.sin_port);
+    auto Refused = WebGet("http://127.0.0.1:" + std::to_string(FreePort) + "/", {.TimeOutSeconds = 5});
+    EXPECT_EQ(Refused.Error, WebError::Transfer) << Refused.Message;
+    ::close(Sock);
+}
+
+TEST_F(NetWebGet, TimesOutOnASlowServer) {
+    const auto Start = Clock::now();
+    auto R = WebGet(Url("/slow"), {.TimeOutSeconds = 0.3});
+    const auto Took = Clock::now() - Start;
+    EXPECT_EQ(R.Error, WebError::TimeOut) << R.Message;
+    EXPECT_LT(Took, 1200ms);
+    EXPECT_GE(Took, 250ms);
+}
+
+TEST_F(NetWebGet, TheTimeOutCoversTheWholeBody) {
+    const auto Start = Clock::now();
+    auto R = WebGet(Url("/trickle"), {.TimeOutSeconds = 0.4});
+    const auto Took = Clock::now() - Start;
+    EXPECT_EQ(R.Error, WebError::TimeOut) << R.Message;
+    EXPECT_LT(Took, 900ms);
+
+    auto Patient = WebGet(Url("/trickle"), {.TimeOutSeconds = 10});
+    ASSERT_TRUE(Patient.IsOk()) << Patient.Message;
+    EXPECT_EQ(Patient.BodyText(), std::string(20, 'x'));
+}
+
+TEST_F(NetWebGet, RefusesBodiesOverTheLimit) {
+    auto R = WebGet(Url("/big"), {.TimeOutSeconds = 5, .MaxBodyBytes = 1000});
+    EXPECT_EQ(R.Error, WebError::TooLarge) << R.Message;
+    EXPECT_TRUE(R.Body.empty());
+    EXPECT_TRUE(WebGet(Url("/big"), {.TimeOutSeconds = 5, .MaxBodyBytes = 100000}).IsOk());
+}
+
+TEST_F(NetWebGet, ARequestRunsOffTheCallingThreadAndIsPolled) {
+    std::thread::id DoneOn;
+    WebRequest Req(Url("/bytes"), {.TimeOutSeconds = 5},
+                   [&](const lf::net::WebResult&) { DoneOn = std::this_thread::get_id(); });
+    const auto Deadline = Clock::now() + 5s;
+    while (!Req.IsDone() && Clock::now() < Deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(Req.IsDone());
+    EXPECT_TRUE(Req.Result().IsOk()) << Req.Result().Message;
+    EXPECT_EQ(Req.Result().Body.size(), 6u);
+    // Let OnDone finish (it runs right after IsDone turns true).
+    std::this_thread::sleep_for(20ms);
+    EXPECT_NE(DoneOn, std::this_thread::get_id());
+}
+
+TEST_F(NetWebGet, DestroyingARequestCancelsItPromptly) {
+    const auto Start = Clock::now();
+    lf::net::WebResult Seen;
+    {
+        WebRequest Req(Url("/trickle"), {.TimeOutSeconds = 10},
+                       [&](const lf::net::WebResult& R) { Seen = R; });
+        std::this_thread::sleep_for(150ms);
+        EXPECT_FALSE(Req.IsDone());
+    }
+    EXPECT_LT(Clock::now() - Start, 1500ms);
+    EXPECT_EQ(Seen.Error, WebError::Cancelled) << Seen.Message;
+}
+
+}  // namespace
