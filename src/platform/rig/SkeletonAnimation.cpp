@@ -105,15 +105,17 @@ void SkeletonAnimation::Draw(render::DrawContext& ctx) {
         Color c = part.Tint * Color(p.Shade.r, p.Shade.g, p.Shade.b, p.Alpha);
         if (part.UsesSkeletonTint) c = c * tint_;
         if (c.a <= 0.0f || p.Scale.x == 0.0f || p.Scale.y == 0.0f) continue;
+        // The part's size goes into the matrix (simple drawing at native size), so the renderer picks the
+        // texture level that suits the size on screen.
+        const glm::vec2 native(sprite->WorldWidth(), sprite->WorldHeight());
+        if (native.x <= 0.0f || native.y <= 0.0f) continue;
         glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(p.Position, 0.0f));
         local = glm::rotate(local, glm::radians(p.Rotation), glm::vec3(0.0f, 0.0f, 1.0f));
-        local = glm::scale(local, glm::vec3(p.Scale, 1.0f));
+        local = glm::scale(local, glm::vec3(p.Scale * part.Size / native, 1.0f));
         render::SpriteDraw d;
         d.S = sprite;
         d.World = world * local;
         d.Tint = c;
-        d.Mode = render::SpriteDrawMode::Sliced;
-        d.Size = part.Size;
         render::DrawSprite(ctx, d);
     }
 }

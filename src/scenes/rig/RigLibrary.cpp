@@ -143,7 +143,7 @@ std::shared_ptr<SkeletonData> RigLibrary::MakeClearEffect() {
 
         b.Shade(glow, l);
         b.Key(glow, RigChannel::Scale, {{0.0f, 0.2f, RigEase::EaseOut}, {0.5f, 1.0f}});
-        b.Key(glow, RigChannel::Alpha, {{0.0f, 0.0f}, {0.15f, 0.75f, RigEase::EaseIn}, {1.6f, 0.0f}});
+        b.Key(glow, RigChannel::Alpha, {{0.0f, 0.0f}, {0.15f, 0.5f, RigEase::EaseIn}, {1.3f, 0.0f}});
 
         b.Shade(ring, c);
         b.Key(ring, RigChannel::Scale, {{0.0f, 0.3f, RigEase::EaseOut}, {0.6f, 1.25f}});
