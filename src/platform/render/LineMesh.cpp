@@ -58,16 +58,18 @@ struct Builder {
         }
     }
 
-    void Segment(glm::vec2 p0, float r0, const Color& c0, glm::vec2 p1, float r1, const Color& c1,
-                 glm::vec2 n) {
-        int l0 = Add(p0 + n * r0, c0), rr0 = Add(p0 - n * r0, c0);
-        int l1 = Add(p1 + n * r1, c1), rr1 = Add(p1 - n * r1, c1);
+    // A quad from p0 to p1 whose sides are offset by o0 and o1 (the offset of the stroke's edge; the feather
+    // edge lies at the same direction scaled by (r + feather) / r).
+    void Segment(glm::vec2 p0, float r0, glm::vec2 o0, const Color& c0, glm::vec2 p1, float r1, glm::vec2 o1,
+                 const Color& c1) {
+        int l0 = Add(p0 + o0, c0), rr0 = Add(p0 - o0, c0);
+        int l1 = Add(p1 + o1, c1), rr1 = Add(p1 - o1, c1);
         Quad(l0, l1, rr1, rr0);
         if (feather > 0) {
-            int fl0 = Add(p0 + n * (r0 + feather), c0.WithAlpha(0)),
-                fl1 = Add(p1 + n * (r1 + feather), c1.WithAlpha(0));
-            int fr0 = Add(p0 - n * (r0 + feather), c0.WithAlpha(0)),
-                fr1 = Add(p1 - n * (r1 + feather), c1.WithAlpha(0));
+            glm::vec2 f0 = r0 > 0 ? o0 * ((r0 + feather) / r0) : o0,
+                      f1 = r1 > 0 ? o1 * ((r1 + feather) / r1) : o1;
+            int fl0 = Add(p0 + f0, c0.WithAlpha(0)), fl1 = Add(p1 + f1, c1.WithAlpha(0));
+            int fr0 = Add(p0 - f0, c0.WithAlpha(0)), fr1 = Add(p1 - f1, c1.WithAlpha(0));
             Quad(l0, fl0, fl1, l1);
             Quad(rr0, rr1, fr1, fr0);
         }
@@ -127,8 +129,28 @@ LineResult TessellateLine(std::span<const glm::vec2> points, const LineStyle& st
     }
     auto perp = [](glm::vec2 d) { return glm::vec2(-d.y, d.x); };
 
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        b.Segment(pts[i], radius(i), colour(i), pts[i + 1], radius(i + 1), colour(i + 1), perp(dirs[i]));
+    // Gentle turns (a pen stroke's curve) share one mitred edge between both segments, so that nothing is
+    // drawn twice; sharper turns end each segment square and fill the outer corner with a round wedge.
+    constexpr float kSmoothTurn = 0.6f;  // radians
+    std::vector<float> turns(n, 0.0f);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        glm::vec2 d0 = dirs[i - 1], d1 = dirs[i];
+        turns[i] = std::atan2(d0.x * d1.y - d0.y * d1.x, d0.x * d1.x + d0.y * d1.y);
+    }
+    auto smooth = [&](std::size_t i) { return i > 0 && i + 1 < n && std::fabs(turns[i]) < kSmoothTurn; };
+    auto mitre = [&](std::size_t i) {
+        glm::vec2 n0 = perp(dirs[i - 1]), n1 = perp(dirs[i]);
+        glm::vec2 m = n0 + n1;
+        m /= std::sqrt(m.x * m.x + m.y * m.y);
+        float c = m.x * n0.x + m.y * n0.y;  // cos(turn / 2), at least cos(0.3)
+        return m * (radius(i) / c);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        glm::vec2 nrm = perp(dirs[i]);
+        glm::vec2 o0 = smooth(i) ? mitre(i) : nrm * radius(i);
+        glm::vec2 o1 = smooth(i + 1) ? mitre(i + 1) : nrm * radius(i + 1);
+        b.Segment(pts[i], radius(i), o0, colour(i), pts[i + 1], radius(i + 1), o1, colour(i + 1));
+    }
 
     // Start cap: from the left normal round the back to the right normal.
     b.Arc(pts[0], radius(0), colour(0), Angle(perp(dirs[0])), pi);
@@ -136,14 +158,10 @@ LineResult TessellateLine(std::span<const glm::vec2> points, const LineStyle& st
     b.Arc(pts[n - 1], radius(n - 1), colour(n - 1), Angle(-perp(dirs[n - 2])), pi);
 
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        glm::vec2 d0 = dirs[i - 1], d1 = dirs[i];
-        float cross = d0.x * d1.y - d0.y * d1.x;
-        float dot = d0.x * d1.x + d0.y * d1.y;
-        float turn = std::atan2(cross, dot);
-        if (std::fabs(turn) < 1e-4f) continue;
-        float side = cross > 0 ? -1.0f : 1.0f;  // the outer side of the turn
-        glm::vec2 from = perp(d0) * side;
-        b.Arc(pts[i], radius(i), colour(i), Angle(from), turn);
+        if (smooth(i) || std::fabs(turns[i]) < 1e-4f) continue;
+        float side = turns[i] > 0 ? -1.0f : 1.0f;  // the outer side of the turn
+        glm::vec2 from = perp(dirs[i - 1]) * side;
+        b.Arc(pts[i], radius(i), colour(i), Angle(from), turns[i]);
     }
     return LineResult::Ok;
 }

@@ -205,8 +205,14 @@ struct Store {
         makers["lock"] = [] { return Shape(Lock); };
         makers["arrow"] = [] { return Shape(Arrow); };
         makers["arrows"] = [] {
-            return Shape(
-                [](V2 p) { return std::min(std::min(Chevron(p, 12), Chevron(p, 48)), Chevron(p, 84)); });
+            // Two chevrons on a 1 × 0.5 tile: repeated along a conveyor belt.
+            return Make(128, 64, [](Texture& t) {
+                auto sdf = [](V2 p) {
+                    V2 q(p.x, p.y + 32);  // the chevrons are drawn centred at y = 64
+                    return std::min(Chevron(q, 22), Chevron(q, 78));
+                };
+                paint::Fill(t, sdf, [](V2 p) { return Shade(p, 64); });
+            });
         };
         makers["hint_dash"] = [] {
             return Make(64, 32, [](Texture& t) {

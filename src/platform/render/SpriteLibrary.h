@@ -2,7 +2,8 @@
 // Sprites made in code and registered by name: white shapes (tinted by the renderer's colour) for
 // pieces, gimmicks and interface plates. Each is painted on first use.
 //
-//   "circle", "square", "triangle", "star", "gear", "hook", "lock", "arrow", "arrows":  1 × 1 unit
+//   "circle", "square", "triangle", "star", "gear", "hook", "lock", "arrow":  1 × 1 unit
+//   "arrows":  1 × 0.5 unit, two chevrons, for tiled drawing along a conveyor
 //   "rounded_rect", "panel", "button":  1 × 1 unit, with borders for sliced drawing
 //   "capsule":  1 × 0.5 unit, sliced horizontally
 //   "hint_dash":  0.5 × 0.25 unit, one dash and its gap, for tiled drawing along a hint line

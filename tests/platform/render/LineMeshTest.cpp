@@ -72,6 +72,28 @@ TEST_F(LineMeshTest, WidthInterpolatesFromStartToEnd) {
     EXPECT_TRUE(Lit(*t, 150, 80));  // thick near the end (radius ~23)
 }
 
+TEST_F(LineMeshTest, GentleCurvesDrawEveryPixelOnce) {
+    std::vector<glm::vec2> curve;
+    for (int i = 0; i <= 60; ++i) curve.emplace_back(20 + i * 2.6f, 100 + 40 * std::sin(i * 0.09f));
+    LineMesh mesh;
+    LineStyle style;
+    style.StartWidth = style.EndWidth = 16;
+    style.StartColor = style.EndColor = Color(1, 1, 1, 0.5f);
+    ASSERT_EQ(TessellateLine(curve, style, mesh), LineResult::Ok);
+    device_->Clear(Color::Black());
+    device_->DrawTriangles(nullptr, mesh.Vertices, mesh.Indices);
+    auto t = device_->ReadPixels();
+    int lit = 0, doubled = 0;
+    for (int y = 0; y < t->Height(); ++y)
+        for (int x = 0; x < t->Width(); ++x) {
+            float v = t->GetPixel(x, y).r;
+            lit += v > 0.3f;
+            doubled += v > 0.6f;  // drawn twice: 0.75
+        }
+    EXPECT_GT(lit, 2000);
+    EXPECT_LT(doubled, lit / 200);
+}
+
 TEST(LineMeshDegenerate, FewerThanTwoDistinctPointsDrawNothing) {
     const std::vector<std::vector<glm::vec2>> inputs = {{}, {{1, 1}}, {{1, 1}, {1, 1}, {1, 1}}};
     for (const auto& pts : inputs) {
