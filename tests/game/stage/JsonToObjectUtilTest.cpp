@@ -34,6 +34,23 @@ Json BaseEntry() {
     })");
 }
 
+TEST(ObjectVO, ConstructorTakesSixteenValuesInDeclarationOrder) {
+    std::vector<float> parameter{14.0f, 15.0f};
+    ObjectVO record(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0.11f, 0.12f, 0.13f, 0.14f, parameter, "Ball3");
+    EXPECT_EQ(record.Id, 1);
+    EXPECT_EQ(record.Position, glm::vec3(2, 3, 4));
+    EXPECT_EQ(record.Rotation, glm::vec3(5, 6, 7));
+    EXPECT_EQ(record.Scale, glm::vec3(8, 9, 10));
+    EXPECT_EQ(record.Color, lf::Color(0.11f, 0.12f, 0.13f, 0.14f));
+    EXPECT_EQ(record.Parameter, parameter);
+    EXPECT_EQ(record.Tag, "Ball3");
+    // Each record owns its list.
+    ObjectVO copy = record;
+    copy.Parameter[0] = -1.0f;
+    parameter[1] = -2.0f;
+    EXPECT_EQ(record.Parameter, (std::vector<float>{14.0f, 15.0f}));
+}
+
 TEST(JsonToObjectUtil, ReadsAWholeEntry) {
     auto record = JsonToObjectUtil::JsonToObjectVO(BaseEntry());
     ASSERT_TRUE(record);
@@ -285,6 +302,47 @@ TEST(JsonToObjectUtilProperty, WrittenRecordsReadBackIdentical) {
                 return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
         }
     };
+    // Random tags: valid UTF-8 (as every parsed document holds) with controls, quotes, backslashes, NULs,
+    // CJK and astral characters.
+    auto randomTag = [&]() -> std::string {
+        std::string tag;
+        const int length = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int i = 0; i < length; ++i) {
+            std::uint32_t cp;
+            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+                case 0:
+                    cp = std::uniform_int_distribution<std::uint32_t>(0, 0x7F)(rng);
+                    break;
+                case 1:
+                    cp = std::uniform_int_distribution<std::uint32_t>(0x80, 0x7FF)(rng);
+                    break;
+                case 2:
+                    do {
+                        cp = std::uniform_int_distribution<std::uint32_t>(0x800, 0xFFFF)(rng);
+                    } while (cp >= 0xD800 && cp <= 0xDFFF);
+                    break;
+                default:
+                    cp = std::uniform_int_distribution<std::uint32_t>(0x10000, 0x10FFFF)(rng);
+                    break;
+            }
+            if (cp < 0x80) {
+                tag.push_back(static_cast<char>(cp));
+            } else if (cp < 0x800) {
+                tag.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+                tag.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            } else if (cp < 0x10000) {
+                tag.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+                tag.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                tag.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            } else {
+                tag.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+                tag.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+                tag.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                tag.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            }
+        }
+        return tag;
+    };
     const std::string tags[] = {"",     "Ball1",     "Ball2",    "Ball3",      "Ball4",
                                 "Wall", "LineGroup", "Untagged", "タグ\"\\\n", std::string("a\0b", 3)};
     auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
@@ -294,10 +352,11 @@ TEST(JsonToObjectUtilProperty, WrittenRecordsReadBackIdentical) {
         for (float& p : parameter) p = randomFloat();
         const std::int32_t id = iteration % 5 == 0 ? static_cast<std::int32_t>(rng())
                                                    : std::uniform_int_distribution<int>(1, 6)(rng);
-        const ObjectVO record(id, randomFloat(), randomFloat(), randomFloat(), randomFloat(), randomFloat(),
-                              randomFloat(), randomFloat(), randomFloat(), randomFloat(), randomChannel(),
-                              randomChannel(), randomChannel(), randomChannel(), parameter,
-                              tags[std::uniform_int_distribution<int>(0, 9)(rng)]);
+        const ObjectVO record(
+            id, randomFloat(), randomFloat(), randomFloat(), randomFloat(), randomFloat(), randomFloat(),
+            randomFloat(), randomFloat(), randomFloat(), randomChannel(), randomChannel(), randomChannel(),
+            randomChannel(), parameter,
+            iteration % 2 ? tags[std::uniform_int_distribution<int>(0, 9)(rng)] : randomTag());
 
         // Through the text form, as documents are stored.
         const std::string text = JsonToObjectUtil::ObjectVOToJson(record).dump();
