@@ -26,3 +26,7 @@ if(TARGET linefuse-keystore)
   add_dependencies(linefuse_key_store linefuse-keystore)
   add_dependencies(linefuse linefuse_key_store)
 endif()
+# The tool's tests run the program.
+if(TARGET linefuse-keystore AND TARGET linefuse_tests)
+  add_dependencies(linefuse_tests linefuse-keystore)
+endif()
