@@ -1,8 +1,10 @@
 #pragma once
 // A real SQLCipher database file in a temporary folder, keyed with a test key, with the DAO log
-// captured for the test to inspect.
+// captured for the test to inspect. Each test starts from a copy of one empty keyed file made once per
+// run, so all tests share one salt and pay the key derivation once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ class DaoFixture : public ::testing::Test {
     static constexpr const char* kKey = "dao-test-key";
 
     void SetUp() override {
+        std::filesystem::copy_file(TemplateFile(), DatabaseFile());
         AbstructDAO::Define::SetDatabasePath(folder_.File(AbstructDAO::Define::DB_NAME));
         AbstructDAO::Define::SetKeyProvider([this] { return key_; });
         AbstructDAO::Define::SetLogSink([this](const std::string& Line) { log_.push_back(Line); });
@@ -43,6 +46,21 @@ class DaoFixture : public ::testing::Test {
             if (Line.find(Text) != std::string::npos) return true;
         }
         return false;
+    }
+
+    // An encrypted file with no tables (its salt written by a created and dropped table).
+    static const std::string& TemplateFile() {
+        static TempFolder Folder;
+        static const std::string Path = [] {
+            std::string File = Folder.File("template.db");
+            lf::db::Connection* Db = nullptr;
+            lf::db::Open(File, Db);
+            lf::db::Key(Db, kKey);
+            lf::db::Exec(Db, "CREATE TABLE seed (x); DROP TABLE seed;");
+            lf::db::Close(Db);
+            return File;
+        }();
+        return Path;
     }
 
     TempFolder folder_;
