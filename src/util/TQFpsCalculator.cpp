@@ -17,6 +17,7 @@ double TQFpsCalculator::Now() const {
 }
 
 void TQFpsCalculator::OnFirstActivate() {
+    if (!FpsText && FindLabel) FpsText = FindLabel(Object());
     if (FpsText) FpsText("");
     FrameCount = 0;
     PrevTime = 0.0f;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/SceneObject.h"
+#include "support/EngineTest.h"
+
 #include <string>
 #include <vector>
 
@@ -64,6 +67,36 @@ TEST(TQFpsCalculator, WithoutALabelItStillCounts) {
     fps.OnFrame();
     EXPECT_EQ(fps.FrameCount, 0);
     EXPECT_FLOAT_EQ(fps.PrevTime, 0.6f);
+}
+
+class TQFpsCalculatorEngine : public lf::testing::EngineTest {
+  protected:
+    float FrameSeconds() const override { return 0.025f; }  // 40 FPS of real time in the headless driver
+    void TearDown() override {
+        TQFpsCalculator::FindLabel = nullptr;
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(TQFpsCalculatorEngine, TakesTheLabelOfItsObjectAndShowsTheRealFrameRate) {
+    std::vector<std::string> shown;
+    lf::SceneObject* withLabel = lf::SceneObject::Create("FpsLabel");
+    lf::SceneObject* without = lf::SceneObject::Create("Plain");
+    TQFpsCalculator::FindLabel = [&](lf::SceneObject& object) -> TQFpsCalculator::TextSetter {
+        if (&object != withLabel) return {};
+        return [&](const std::string& text) { shown.push_back(text); };
+    };
+    auto* fps = withLabel->AddComponent<TQFpsCalculator>();
+    auto* silent = without->AddComponent<TQFpsCalculator>();
+    Step(1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "");  // emptied when first activated
+    EXPECT_FALSE(silent->FpsText);
+    Step(60);  // 1.5 s of real time
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.back(), "40.0 FPS");
+    EXPECT_LT(fps->FrameCount, 20);
+    EXPECT_LT(silent->FrameCount, 20);  // counts without a label too
 }
 
 }  // namespace
