@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,7 +136,8 @@ void App::Step(float realSeconds) {
         rt.EndFixedStep();
         rt.RunStartPass();
     }
-    if (fixedAccumulator_ > step) fixedAccumulator_ = step;  // a long stall does not pile up steps
+    // A long stall does not pile up steps: the backlog beyond the cap is dropped (the phase is kept).
+    if (fixedAccumulator_ >= step) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     // 4. frame step

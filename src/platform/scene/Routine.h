@@ -30,8 +30,11 @@
 //                      fn returned, and co_await yields fn's result (or rethrows its exception). Stopping the
 //                      routine waits for fn to finish. fn must not touch scene objects.
 //   co_await Child()   runs another routine nested, resuming when it finishes (same owner, same stop rules).
-// Routines resumed in one pass run in the order they were started. An exception escaping a routine is
-// logged on stderr and ends that routine (and its parents); it never reaches the main loop.
+// Write routines as functions (free, static or member) that take what they use as parameters: by-value
+// parameters are copied into the routine's frame (references stay references). A lambda's captures live in
+// the closure object, which is usually a temporary gone before the routine resumes: give lambdas parameters,
+// not captures. Routines resumed in one pass run in the order they were started. An exception escaping a
+// routine is logged on stderr and ends that routine (and its parents); it never reaches the main loop.
 #include <chrono>
 #include <coroutine>
 #include <cstdint>
