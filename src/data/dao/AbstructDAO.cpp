@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/dao/SqlNames.h"
+#include "data/master/KeyStoreUtility.h"
 
 namespace db = lf::db;
 
@@ -84,7 +85,7 @@ std::string AbstructDAO::Define::CurrentKey() {
         std::lock_guard Lock(Config().Mutex);
         Provider = Config().KeyProvider;
     }
-    return Provider ? Provider() : std::string();
+    return Provider ? Provider() : KeyStoreUtility::GetDBKey();
 }
 
 void AbstructDAO::Define::SetLogSink(std::function<void(const std::string&)> Sink) {

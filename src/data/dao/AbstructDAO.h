@@ -38,8 +38,8 @@ class AbstructDAO {
         static void SetPersistentDataPath(std::string Path);
         static const std::string& PersistentDataPath();
 
-        // Supplies the database key at every open (the key store's DBKey). Without a provider, or
-        // with an empty key, the file is not encrypted.
+        // Supplies the database key at every open; without a provider it is the key store's DBKey
+        // (KeyStoreUtility::GetDBKey). An empty key leaves the file unencrypted.
         static void SetKeyProvider(std::function<std::string()> Provider);
         static std::string CurrentKey();
 

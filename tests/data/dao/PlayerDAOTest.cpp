@@ -6,6 +6,8 @@
 #include "data/dao/DaoFixture.h"
 #include "data/entities/EntityConverter.h"
 #include "data/entities/LanguageType.h"
+#include "data/master/KeyStoreUtility.h"
+#include "platform/io/SaveStore.h"
 
 namespace {
 
@@ -260,6 +262,26 @@ TEST_F(PlayerDAOTest, PlayerDataWrittenHereShowsInTheSqlcipherShell) {
                                                       "player_stage;\n");
     EXPECT_NE(Out.find("O'Brien|321"), std::string::npos) << Out;
     EXPECT_NE(Out.find("2|Clear"), std::string::npos) << Out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerDAOTest, WithoutAProviderTheKeyStoreKeyIsUsed) {
+    const std::filesystem::path Store = folder_.Path() / "Data.bytes";
+    ASSERT_TRUE(lf::io::SaveStore::Write(Store, KeyStoreUtility::DB_KEY, kKey));
+    KeyStoreUtility::SetKeyStorePath(Store);
+    AbstructDAO::Define::SetKeyProvider(nullptr);
+    PlayerDAO Info;
+    Info.InitPlayerDAO<PlayerEntity>();
+    EXPECT_EQ(Info.CountAllData(), 1);
+    KeyStoreUtility::SetKeyStorePath({});
+    // The file is keyed with the key store's key: readable with it, not without.
+    AbstructDAO::Define::SetKeyProvider([] { return std::string(kKey); });
+    EXPECT_EQ(Info.CountAllData(), 1);
+    AbstructDAO::Define::SetKeyProvider([] { return std::string(); });
+    EXPECT_EQ(Info.CountAllData(), 0);
 }
 
 }  // namespace
