@@ -4,6 +4,7 @@
 
 #include "data/dao/BaseDAO.h"
 #include "data/dao/SqlNames.h"
+#include "data/master/TQTimeUtil.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/io/Zip.h"
@@ -335,4 +336,8 @@ TQParseManager::ParseOutcome TQParseManager::ParseDataNow(
     }
     outcome.Succeeded = outcome.TablesFailed == 0;
     return outcome;
+}
+
+bool TQParseManager::ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback) {
+    return TQTimeUtil::ApplyServerTimeReply(Reply, Callback);
 }

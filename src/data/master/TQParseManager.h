@@ -129,6 +129,12 @@ class TQParseManager : public lf::Component {
     static ParseOutcome ParseDataNow(std::string_view JsonText,
                                      const std::function<BaseDAO&(const std::string&)>& GetDao);
 
+    // Decodes a server-time reply and applies it to the game clock (TQTimeUtil::ApplyServerTimeReply):
+    // the offset is set, the maintenance flag stored, then Callback gets the flag. Returns false, changing
+    // nothing and calling nothing, when the reply cannot be decoded; the caller treats that like a
+    // failed request.
+    static bool ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback);
+
     // A diagnostic line of the parser.
     static void LogProblem(const std::string& Message);
 

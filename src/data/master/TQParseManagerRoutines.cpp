@@ -39,14 +39,18 @@ lf::Routine TQParseManager::ParseDataRoutine(const Json& GameMaster, ParseOutcom
 lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text, OnCompleteRequest OnComplete,
                                            OnFailRequest OnFail) {
     ParseOutcome outcome;
-    // Reading a large document is the costliest step, so it runs off the main thread as well.
-    auto document = co_await lf::RunOnWorker([text = std::move(Text)]() -> std::pair<Json, std::string> {
-        try {
-            return {ReadGameMaster(text), std::string()};
-        } catch (const std::exception& e) {
-            return {Json(), e.what()};
-        }
-    });
+    // Reading a large document is the costliest step, so it runs off the main thread as well. The
+    // worker reads the text in this frame by reference (the routine waits for it; an owning capture
+    // inside the co_await expression is destroyed twice by g++ 12).
+    const std::string* text = &Text;
+    std::pair<Json, std::string> document =
+        co_await lf::RunOnWorker([text]() -> std::pair<Json, std::string> {
+            try {
+                return {ReadGameMaster(*text), std::string()};
+            } catch (const std::exception& e) {
+                return {Json(), e.what()};
+            }
+        });
     if (!document.second.empty()) {
         LogProblem(document.second);
         if (OnFail) OnFail(Type);

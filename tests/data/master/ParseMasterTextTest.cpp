@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/master/TQParseManager.h"
+#include "data/master/TQTimeUtil.h"
 
 namespace {
 
@@ -79,6 +80,20 @@ TEST(ParseReadGameMaster, KeepsTheTablesInDocumentOrder) {
     std::vector<std::string> names;
     for (const auto& item : gameMaster.items()) names.push_back(item.key());
     EXPECT_EQ(names, (std::vector<std::string>{"word", "level", "bank"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseServerTime, AReplyThatCannotBeDecodedChangesNothingAndCallsNothing) {
+    const std::int64_t before = TQTimeUtil::DiffTimeFromServer;
+    int calls = 0;
+    for (const char* reply : {"", "not json", R"({"mn":false})", R"({"st":"%%%","mn":false})", "null"}) {
+        EXPECT_FALSE(TQParseManager::ParseServerTimeData(reply, [&](bool) { ++calls; })) << reply;
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(TQTimeUtil::DiffTimeFromServer, before);
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The parser's routine in a running frame loop: the lists are built on a worker thread while frames go
+// on, and exactly one of the two callbacks reports the file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "data/dao/BaseDAO.h"
+#include "data/master/ParseTestFiles.h"
+#include "data/master/TQParseManager.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/io/Paths.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parse_test::GameDocument;
+using parse_test::MasterZip;
+
+const char* kParameterTable =
+    R"([{"a":"id","b":"keyword","c":"number"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"REAL NOT NULL"},)"
+    R"({"a":1,"b":"line_width","c":0.1},{"a":2,"b":"gem","c":5}])";
+const char* kColorTable =
+    R"([{"a":"id","b":"level","c":"color1"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"INTEGER NOT NULL","c":"TEXT NOT NULL"},)"
+    R"({"a":1,"b":1,"c":"#FF0000"}])";
+
+class ParseRoutine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("linefuse-parse-routine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        lf::io::Paths::SetCacheDir(dir_ / "cache");
+        AbstructDAO::Define::SetDatabasePath((dir_ / AbstructDAO::Define::DB_NAME).string());
+        AbstructDAO::Define::SetKeyProvider([] { return std::string("parse-routine-key"); });
+
+        lf::SceneManager::RegisterScene("ParseRoutineTest", [](lf::Scene&) {});
+        driver_.emplace();
+        ASSERT_TRUE(driver_->Start("ParseRoutineTest"));
+        driver_->Step(1);
+        parser_ = lf::SceneObject::Create("DataManager")->AddComponent<TQParseManager>();
+        parser_->GetBaseDAO = [this](const std::string& Table) -> BaseDAO& {
+            dao_.TableName = Table;
+            return dao_;
+        };
+    }
+    void TearDown() override {
+        driver_.reset();
+        AbstructDAO::Define::SetKeyProvider(nullptr);
+        lf::io::Paths::SetCacheDir({});
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    struct Report {
+        int Completed = 0;
+        int Failed = 0;
+        std::optional<DownloadTypes> Type;
+        std::uint64_t Frame = 0;
+    };
+
+    // Runs the routine for one downloaded file and steps frames until a callback came.
+    Report Parse(const lf::io::Bytes& Download, DownloadTypes Type) {
+        Report report;
+        const std::uint64_t started = driver_->Frame();
+        auto handle = parser_->StartRoutine(parser_->StartParseData(
+            Type, TQParseManager::GetUnzipData(Download),
+            [&](DownloadTypes T) {
+                ++report.Completed;
+                report.Type = T;
+                report.Frame = driver_->Frame() - started;
+            },
+            [&](DownloadTypes T) {
+                ++report.Failed;
+                report.Type = T;
+                report.Frame = driver_->Frame() - started;
+            }));
+        // Headless frames do not wait for the clock, so the worker threads get wall-clock time instead of
+        // a frame budget.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (report.Completed + report.Failed == 0 && std::chrono::steady_clock::now() < deadline) {
+            driver_->Step(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_FALSE(handle.IsRunning());
+        driver_->Step(3);  // nothing more arrives afterwards
+        return report;
+    }
+
+    std::size_t RowCount(const std::string& Table) {
+        dao_.TableName = Table;
+        return dao_.GetAllData().Rows.size();
+    }
+
+    fs::path dir_;
+    std::optional<lf::app::HeadlessDriver> driver_;
+    TQParseManager* parser_ = nullptr;
+    BaseDAO dao_;
+};
+
+TEST_F(ParseRoutine, AGoodFileIsStoredAcrossFramesAndReportedComplete) {
+    const auto report =
+        Parse(MasterZip(GameDocument({{"parameter", kParameterTable}, {"stage_color", kColorTable}})),
+              DownloadTypes::Game);
+    EXPECT_EQ(report.Completed, 1);
+    EXPECT_EQ(report.Failed, 0);
+    EXPECT_EQ(report.Type, DownloadTypes::Game);
+    // Each list is awaited from a worker thread, so the work spans frames.
+    EXPECT_GE(report.Frame, 2u);
+    EXPECT_EQ(RowCount("parameter"), 2u);
+    EXPECT_EQ(RowCount("stage_color"), 1u);
+}
+
+struct FailingFile {
+    const char* Name;
+    std::function<lf::io::Bytes()> Make;
+};
+
+class ParseRoutineFails : public ParseRoutine, public ::testing::WithParamInterface<FailingFile> {};
+
+TEST_P(ParseRoutineFails, TheFailureCallbackReportsTheFileInsteadOfWaitingForEver) {
+    const auto report = Parse(GetParam().Make(), DownloadTypes::Stage);
+    EXPECT_EQ(report.Failed, 1);
+    EXPECT_EQ(report.Completed, 0);
+    EXPECT_EQ(report.Type, DownloadTypes::Stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseRoutineFails,
+    ::testing::Values(
+        FailingFile{"TruncatedZip",
+                    [] {
+                        auto zip = MasterZip(GameDocument({{"parameter", kParameterTable}}));
+                        zip.resize(zip.size() - 20);
+                        return zip;
+                    }},
+        FailingFile{"NoEntry", [] { return lf::io::Zip::CreateArchive({}).Value(); }},
+        FailingFile{"NoGameMaster", [] { return MasterZip(R"({"parameter":[]})"); }},
+        FailingFile{
+            "MalformedRow",
+            [] {
+                return MasterZip(GameDocument(
+                    {{"parameter",
+                      R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1}])"},
+                     {"stage_color", kColorTable}}));
+            }},
+        FailingFile{
+            "NullValue",
+            [] {
+                return MasterZip(GameDocument(
+                    {{"parameter",
+                      R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1,"b":null}])"}}));
+            }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ParseRoutine, TheOtherTablesOfAFailingFileAreStillStored) {
+    const auto report = Parse(
+        MasterZip(GameDocument(
+            {{"parameter",
+              R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1}])"},
+             {"stage_color", kColorTable}})),
+        DownloadTypes::Game);
+    EXPECT_EQ(report.Failed, 1);
+    EXPECT_EQ(RowCount("stage_color"), 1u);
+    EXPECT_EQ(RowCount("parameter"), 0u);  // never created
+}
+
+TEST_F(ParseRoutine, ARefusedTableNameIsSkippedWithoutFailingTheFile) {
+    const auto report = Parse(
+        MasterZip(GameDocument({{"x; DROP TABLE player_info", kColorTable}, {"stage_color", kColorTable}})),
+        DownloadTypes::Game);
+    EXPECT_EQ(report.Completed, 1);
+    EXPECT_EQ(RowCount("stage_color"), 1u);
+}
+
+}  // namespace
