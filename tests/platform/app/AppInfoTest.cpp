@@ -2,4 +2,6 @@
 
 #include "platform/app/AppInfo.h"
 
-TEST(AppInfo, VersionNameComesFromTheBuild) { EXPECT_EQ(lf::app::VersionName(), LINEFUSE_VERSION); }
+TEST(AppInfo, VersionNameComesFromTheBuild) {
+    EXPECT_EQ(lf::app::VersionName(), LINEFUSE_VERSION);
+}
