@@ -80,7 +80,12 @@ bool IsPlainIdentifier(std::string_view Name) {
 }
 
 std::string Quote(std::string_view Name) {
-    return "\"" + std::string(Name) + "\"";
+    std::string Quoted;
+    Quoted.reserve(Name.size() + 2);
+    Quoted.push_back('"');
+    Quoted.append(Name);
+    Quoted.push_back('"');
+    return Quoted;
 }
 
 bool IsKnownColumnDefinition(std::string_view Definition) {
