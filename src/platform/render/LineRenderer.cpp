@@ -50,7 +50,21 @@ std::vector<glm::vec2> LineRenderer::WorldPoints() const {
 void LineRenderer::Draw(render::DrawContext& ctx) {
     if (!ctx.Device || positions_.size() < 2) return;
     std::vector<glm::vec2> pts = WorldPoints();
+    // In output pixels. Points closer than `spacing` to the last kept one add triangles but nothing visible
+    // (the last point is always kept); the soft halo needs even fewer.
     for (glm::vec2& p : pts) p = ctx.ToOutput(p);
+    auto thin = [](const std::vector<glm::vec2>& in, float spacing) {
+        std::vector<glm::vec2> kept;
+        kept.reserve(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (!kept.empty() && i + 1 < in.size()) {
+                glm::vec2 d = in[i] - kept.back();
+                if (d.x * d.x + d.y * d.y < spacing * spacing) continue;
+            }
+            kept.push_back(in[i]);
+        }
+        return kept;
+    };
     float ppu = ctx.PixelsPerUnit;
     render::LineMesh mesh;
     if (material_ && material_->IsKeywordEnabled("_EMISSION")) {
@@ -62,7 +76,7 @@ void LineRenderer::Draw(render::DrawContext& ctx) {
         halo.StartColor = halo.EndColor = glow.WithAlpha(std::clamp(glow.a, 0.0f, 1.0f) * 0.45f);
         halo.Feather = std::max(3.0f, w * 1.4f);
         halo.MaxChordError = 0.6f;
-        if (render::TessellateLine(pts, halo, mesh) == render::LineResult::Ok)
+        if (render::TessellateLine(thin(pts, 6.0f), halo, mesh) == render::LineResult::Ok)
             ctx.Device->DrawTriangles(nullptr, mesh.Vertices, mesh.Indices, render::BlendMode::Additive);
         mesh.Clear();
     }
@@ -73,7 +87,7 @@ void LineRenderer::Draw(render::DrawContext& ctx) {
     style.EndColor = EndColor;
     style.Feather = 1.0f;
     style.MaxChordError = 0.35f;
-    if (render::TessellateLine(pts, style, mesh) == render::LineResult::Ok)
+    if (render::TessellateLine(thin(pts, 3.0f), style, mesh) == render::LineResult::Ok)
         ctx.Device->DrawTriangles(nullptr, mesh.Vertices, mesh.Indices);
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/detail/SoftwareRaster.h"
 #include "platform/render/detail/TextureUploads.h"
 
 static_assert(sizeof(lf::render::Vertex) == sizeof(SDL_Vertex));
@@ -230,20 +231,7 @@ void ForgetTexture(std::uint64_t textureId) {
 RenderDevice::~RenderDevice() = default;
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
-    width = std::max(1, width);
-    height = std::max(1, height);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        SDL_Log("render: cannot create an offscreen surface: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        SDL_Log("render: cannot create the software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    return std::make_unique<SdlDevice>(BackendKind::Offscreen, r, s, nullptr);
+    return detail::CreateSoftwareDevice(std::max(1, width), std::max(1, height));
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(void* sdlWindow, bool vsync) {
