@@ -3,6 +3,7 @@
 // the entity type; the single-row tables (player_info, player_analytics) are created with their first
 // row at once, the list tables on their first save. Column n pairs with the n-th value of the
 // entity's GetColumnTexts().
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -85,23 +86,13 @@ class PlayerDAO : public BaseDAO {
     // Upserts every entity by primary key (rows no longer in the list stay unless Drop is 1).
     template <PlayerTableEntity T>
     int UpdateDataByEntityList(const std::vector<T>& Entities, int Drop) {
-        std::vector<std::vector<std::string>> FieldData(InsertColumnNameList.size());
-        for (auto& Column : FieldData) Column.reserve(Entities.size());
-        for (const T& Entity : Entities) {
-            std::vector<std::string> Texts = Entity.GetColumnTexts();
-            if (Texts.size() != FieldData.size()) {
-                Define::Log(TableName + "へのUPDATEでエラーが発生しました");
-                return 1;
-            }
-            for (std::size_t i = 0; i < Texts.size(); ++i) FieldData[i].push_back(std::move(Texts[i]));
-        }
-        if (Drop == 1) DropTable();
-        CreateTable(ColumnAttributeList, ColumnNameList);
-        if (InsertData(InsertColumnAttributeList, InsertColumnNameList, FieldData) == 1) {
-            Define::Log(TableName + "へのUPDATEでエラーが発生しました");
-            return 1;
-        }
-        return 0;
+        return WriteEntityList<T>(Entities, Drop, [](const T& Entity) -> const T& { return Entity; });
+    }
+    // The same for shared entries, as the collection holders keep them (null entries are skipped).
+    template <PlayerTableEntity T>
+    int UpdateDataByEntityList(const std::vector<std::shared_ptr<T>>& Entities, int Drop) {
+        return WriteEntityList<T>(Entities, Drop,
+                                  [](const std::shared_ptr<T>& Entity) -> const T* { return Entity.get(); });
     }
 
     // Writes a collection holder's entries (live and logically deleted) only when it was touched
@@ -126,4 +117,32 @@ class PlayerDAO : public BaseDAO {
 
   private:
     void FillInsertLists();
+
+    template <typename T, typename Range, typename Access>
+    int WriteEntityList(const Range& Entities, int Drop, Access Get) {
+        std::vector<std::vector<std::string>> FieldData(InsertColumnNameList.size());
+        for (auto& Column : FieldData) Column.reserve(Entities.size());
+        for (const auto& Item : Entities) {
+            const T* Entity = nullptr;
+            if constexpr (std::is_pointer_v<decltype(Get(Item))>) {
+                Entity = Get(Item);
+            } else {
+                Entity = &Get(Item);
+            }
+            if (!Entity) continue;
+            std::vector<std::string> Texts = Entity->GetColumnTexts();
+            if (Texts.size() != FieldData.size()) {
+                Define::Log(TableName + "へのUPDATEでエラーが発生しました");
+                return 1;
+            }
+            for (std::size_t i = 0; i < Texts.size(); ++i) FieldData[i].push_back(std::move(Texts[i]));
+        }
+        if (Drop == 1) DropTable();
+        CreateTable(ColumnAttributeList, ColumnNameList);
+        if (InsertData(InsertColumnAttributeList, InsertColumnNameList, FieldData) == 1) {
+            Define::Log(TableName + "へのUPDATEでエラーが発生しました");
+            return 1;
+        }
+        return 0;
+    }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/cache/EntityCollectionObserver.h"
 #include "data/cache/EntityObserver.h"
 #include "data/dao/DaoFixture.h"
 #include "data/entities/EntityConverter.h"
@@ -197,25 +198,23 @@ TEST_F(PlayerDAOTest, ListSaveUpsertsAndKeepsRowsNoLongerInMemory) {
     EXPECT_EQ(Levels.CountAllData(), 1);
 }
 
-// A minimal list holder with the three members the save path uses.
-struct ListHolder {
-    std::vector<PlayerStageEntity> Entries;
-    bool Touched = false;
-    bool AccessedAfterSave() const { return Touched; }
-    std::vector<PlayerStageEntity> AllCache() const { return Entries; }
-    void ResetAccess() { Touched = false; }
-};
-
 TEST_F(PlayerDAOTest, HoldersAreWrittenOnlyWhenTouched) {
     PlayerDAO Stages;
     Stages.InitPlayerDAO<PlayerStageEntity>();
-    ListHolder List{{{{}, 1, 1, 1, StageState::New}}, false};
+    EntityCollectionObserver<PlayerStageEntity> List;
+    auto First = std::make_shared<PlayerStageEntity>(PlayerStageEntity{{}, 1, 1, 1, StageState::New});
+    auto Second = std::make_shared<PlayerStageEntity>(PlayerStageEntity{{}, 2, 1, 2, StageState::Lock});
+    List.SetCache({First, Second});  // as the loader fills it: not a touch
     EXPECT_EQ(Stages.UpdateDataByPlayerEntityList(List, 0), 0);
     EXPECT_EQ(Stages.CountAllData(), 0);
-    List.Touched = true;
+    List[1]->State = StageState::Clear;  // a change through a live entry marks the list
+    List.Remove(First);                  // logically deleted entries are still written
     EXPECT_EQ(Stages.UpdateDataByPlayerEntityList(List, 0), 0);
-    EXPECT_EQ(Stages.CountAllData(), 1);
-    EXPECT_FALSE(List.Touched);
+    EXPECT_FALSE(List.AccessedAfterSave());
+    auto Rows = ReadAll<PlayerStageEntity>("player_stage");
+    ASSERT_EQ(Rows.size(), 2u);
+    EXPECT_EQ(Rows[0].State, StageState::New);
+    EXPECT_EQ(Rows[1].State, StageState::Clear);
 
     PlayerDAO Analytics;
     Analytics.InitPlayerDAO<PlayerAnalyticsEntity>();
