@@ -9,7 +9,7 @@
 // AllCache) and SetCache do not.
 //
 // Removing an entry is a logical deletion kept in memory only: the entry is flagged LogicallyDeleted and
-// moves to DeletedCache, and a save still writes it (AllCache lists live entries, then deleted ones).
+// moves to DeletedCache, and a save still writes it (AllCache copies live entries, then deleted ones).
 // Clear() empties the live list and keeps the deleted one.
 #include <algorithm>
 #include <cstddef>
@@ -39,12 +39,16 @@ class EntityCollectionObserver : public ICacheAccessObservable {
         return reusable_;
     }
 
-    // Live entries followed by the logically deleted ones (a new list).
-    List AllCache() const {
-        List all;
+    // Live entries followed by the logically deleted ones: a new list of copies, the snapshot a save
+    // writes (empty slots are left out).
+    std::vector<T> AllCache() const {
+        std::vector<T> all;
         all.reserve(reusable_.size() + deleted_.size());
-        all.insert(all.end(), reusable_.begin(), reusable_.end());
-        all.insert(all.end(), deleted_.begin(), deleted_.end());
+        for (const auto* part : {&reusable_, &deleted_}) {
+            for (const Ptr& entry : *part) {
+                if (entry) all.push_back(*entry);
+            }
+        }
         return all;
     }
 

@@ -11,6 +11,7 @@
 
 #include "data/cache/EntityService.h"
 #include "data/dao/BaseDAO.h"
+#include "data/dao/PlayerDAO.h"
 #include "data/entities/EntityConverter.h"
 #include "data/entities/LanguageType.h"
 
@@ -22,40 +23,26 @@ using namespace std::chrono;
 // 2019-4-1 0:00:00 as a game-clock second (a calendar value counted from 1970-01-01 0:00:00).
 const std::int64_t kApril1 = duration_cast<seconds>(sys_days{year{2019} / 4 / 1}.time_since_epoch()).count();
 
-// The data model as the game has it, saving the player lists into a real database file.
+// The data model as the game has it: the save writes the touched lists through the player access
+// objects into a real database file.
 class SavingModel : public EntityCacheModel {
   public:
     int Saves = 0;
     void SavePlayerData() override {
         ++Saves;
-        if (PlayerLevelList.AccessedAfterSave()) {
-            Write("player_level", {"id", "level", "state"}, PlayerLevelList.AllCache());
-            PlayerLevelList.ResetAccess();
+        if (!initialised_) {
+            levels_.InitPlayerDAO<PlayerLevelEntity>();
+            stages_.InitPlayerDAO<PlayerStageEntity>();
+            initialised_ = true;
         }
-        if (PlayerStageList.AccessedAfterSave()) {
-            Write("player_stage", {"id", "level", "stage_id", "state"}, PlayerStageList.AllCache());
-            PlayerStageList.ResetAccess();
-        }
+        EXPECT_EQ(levels_.UpdateDataByPlayerEntityList(PlayerLevelList, 0), 0);
+        EXPECT_EQ(stages_.UpdateDataByPlayerEntityList(PlayerStageList, 0), 0);
     }
 
   private:
-    template <typename List>
-    void Write(const std::string& Table, const std::vector<std::string>& Names, const List& Entries) {
-        std::vector<std::string> definitions(Names.size(), "INTEGER NOT NULL");
-        definitions[0] = "INTEGER PRIMARY KEY NOT NULL";
-        definitions.back() = "TEXT NOT NULL";
-        std::vector<std::vector<std::string>> fields(Names.size());
-        for (const auto& entry : Entries) {
-            const auto texts = entry->GetColumnTexts();
-            for (std::size_t k = 0; k < Names.size(); ++k) fields[k].push_back(texts[k]);
-        }
-        BaseDAO dao;
-        dao.TableName = Table;
-        ASSERT_EQ(dao.CreateTable(definitions, Names), 0);
-        if (!Entries.empty()) {
-            ASSERT_EQ(dao.InsertData(definitions, Names, fields), 0);
-        }
-    }
+    bool initialised_ = false;
+    PlayerDAO levels_;
+    PlayerDAO stages_;
 };
 
 LevelEntity Level(int Id, int Number, std::string Start = "null", std::string End = "null",

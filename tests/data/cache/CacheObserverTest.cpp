@@ -90,17 +90,18 @@ TEST(CacheCollectionObserver, RemovalIsLogicalAndClearKeepsTheDeletedEntries) {
     // AllCache: live entries in order, then the deleted ones in deletion order.
     auto all = list.AllCache();
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0]->Id, 1);
-    EXPECT_EQ(all[1]->Id, 3);
-    EXPECT_EQ(all[2]->Id, 2);
-    EXPECT_EQ(all[3]->Id, 4);
+    EXPECT_EQ(all[0].Id, 1);
+    EXPECT_EQ(all[1].Id, 3);
+    EXPECT_EQ(all[2].Id, 2);
+    EXPECT_EQ(all[3].Id, 4);
+    EXPECT_TRUE(all[2].LogicallyDeleted);
 
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     all = list.AllCache();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_TRUE(all[0]->LogicallyDeleted);
-    EXPECT_TRUE(all[1]->LogicallyDeleted);
+    EXPECT_TRUE(all[0].LogicallyDeleted);
+    EXPECT_TRUE(all[1].LogicallyDeleted);
 }
 
 TEST(CacheCollectionObserver, EntriesAreSharedSoInPlaceChangesAreSeenByTheList) {
