@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/scene/MainThread.h"
+#include "platform/scene/Runtime.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -19,6 +20,8 @@ class RoutineTest : public lf::testing::EngineTest {
   protected:
     float FrameSeconds() const override { return 0.25f; }
     Host* NewHost(const char* name = "Host") { return lf::SceneObject::Create(name)->AddComponent<Host>(); }
+    // Ends every routine now, while the test's locals they refer to still exist.
+    static void EndRoutines() { lf::Runtime::Get().Reset(); }
     // Headless frames take no real time; give a worker up to two seconds of wall clock.
     bool StepUntilReal(const std::function<bool()>& pred) {
         for (int i = 0; i < 2000; ++i) {
@@ -71,6 +74,7 @@ TEST_F(RoutineTest, UnderTimeScaleZeroSecondsNeverElapseButFramesAndRealTimeDo) 
     lf::Time::SetTimeScale(1.0f);
     Step(2);
     EXPECT_EQ(scaledAt, 22u);  // the half second passes once time runs again
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, UntilContinuesAtOnceWhenTrueAndOtherwiseWhenItBecomesTrue) {
@@ -93,6 +97,7 @@ TEST_F(RoutineTest, UntilContinuesAtOnceWhenTrueAndOtherwiseWhenItBecomesTrue) {
     flag = false;
     Step(1);
     EXPECT_EQ(stage, 3);
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, FixedStepResumesAfterEachPhysicsStepAndNeverUnderTimeScaleZero) {
@@ -108,6 +113,7 @@ TEST_F(RoutineTest, FixedStepResumesAfterEachPhysicsStepAndNeverUnderTimeScaleZe
     lf::Time::SetTimeScale(0.0f);
     Step(3);
     EXPECT_EQ(steps, 16);
+    EndRoutines();
 }
 
 struct Guard {
@@ -162,6 +168,7 @@ TEST_F(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
     h->SetEnabled(false);
     Step(3);
     EXPECT_EQ(ticks, 3);
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsAtItsNextAwait) {
@@ -177,6 +184,7 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsAtItsNextAwait) {
     Step(3);
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(handle.IsRunning());
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, HandleStopEndsTheRoutine) {
@@ -189,6 +197,7 @@ TEST_F(RoutineTest, HandleStopEndsTheRoutine) {
     EXPECT_TRUE(destroyed);
     Step(2);
     EXPECT_EQ(ticks, 1);
+    EndRoutines();
 }
 
 lf::Routine Child(std::vector<std::string>& log) {
@@ -209,6 +218,7 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheParentContinues) {
     Step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"parent:start", "child:start", "child:1", "child:end",
                                              "parent:after@2"}));
+    EndRoutines();
 }
 
 lf::Routine Throws() {
@@ -225,6 +235,7 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutine) {
     Step(3);
     EXPECT_FALSE(bad.IsRunning());
     EXPECT_EQ(other, 3);
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, StartOnInactiveObjectDoesNothing) {
@@ -238,6 +249,7 @@ TEST_F(RoutineTest, StartOnInactiveObjectDoesNothing) {
     Step(2);
     EXPECT_EQ(ticks, 0);
     EXPECT_FALSE(destroyed);  // its body never ran: the frame was dropped unstarted
+    EndRoutines();
 }
 
 TEST_F(RoutineTest, WorkerResultIsDeliveredOnTheMainThread) {
