@@ -35,16 +35,18 @@ class NetWebGet : public ::testing::Test {
             std::this_thread::sleep_for(700ms);
             Res.set_content("late", "text/plain");
         });
-        // Headers at once, then one byte every 50 ms for 1 s: each read is quick, the whole is not.
-        server_.Get("/trickle", [](const httplib::Request&, httplib::Response& Res) {
-            Res.set_chunked_content_provider("text/plain", [](std::size_t Offset, httplib::DataSink& Sink) {
-                if (Offset >= 20) {
-                    Sink.done();
-                    return true;
-                }
-                std::this_thread::sleep_for(50ms);
-                return Sink.write("x", 1);
-            });
+        // Headers at once, then one byte every 50 ms ("n" bytes): each read is quick, the whole is not.
+        server_.Get("/trickle", [](const httplib::Request& Req, httplib::Response& Res) {
+            const std::size_t Bytes = std::stoul(Req.get_param_value("n"));
+            Res.set_chunked_content_provider("text/plain",
+                                             [Bytes](std::size_t Offset, httplib::DataSink& Sink) {
+                                                 if (Offset >= Bytes) {
+                                                     Sink.done();
+                                                     return true;
+                                                 }
+                                                 std::this_thread::sleep_for(50ms);
+                                                 return Sink.write("x", 1);
+                                             });
         });
         server_.Get("/big", [](const httplib::Request&, httplib::Response& Res) {
             Res.set_content(std::string(100000, 'b'), "text/plain");
@@ -129,14 +131,14 @@ TEST_F(NetWebGet, TimesOutOnASlowServer) {
 
 TEST_F(NetWebGet, TheTimeOutCoversTheWholeBody) {
     const auto Start = Clock::now();
-    auto R = WebGet(Url("/trickle"), {.TimeOutSeconds = 0.4});
+    auto R = WebGet(Url("/trickle?n=60"), {.TimeOutSeconds = 0.4});  // the body takes 3 s
     const auto Took = Clock::now() - Start;
     EXPECT_EQ(R.Error, WebError::TimeOut) << R.Message;
-    EXPECT_LT(Took, 900ms);
+    EXPECT_LT(Took, 2000ms);
 
-    auto Patient = WebGet(Url("/trickle"), {.TimeOutSeconds = 10});
+    auto Patient = WebGet(Url("/trickle?n=8"), {.TimeOutSeconds = 10});
     ASSERT_TRUE(Patient.IsOk()) << Patient.Message;
-    EXPECT_EQ(Patient.BodyText(), std::string(20, 'x'));
+    EXPECT_EQ(Patient.BodyText(), std::string(8, 'x'));
 }
 
 TEST_F(NetWebGet, RefusesBodiesOverTheLimit) {
@@ -164,12 +166,12 @@ TEST_F(NetWebGet, DestroyingARequestCancelsItPromptly) {
     const auto Start = Clock::now();
     lf::net::WebResult Seen;
     {
-        WebRequest Req(Url("/trickle"), {.TimeOutSeconds = 10},
+        WebRequest Req(Url("/trickle?n=60"), {.TimeOutSeconds = 10},
                        [&](const lf::net::WebResult& R) { Seen = R; });
         std::this_thread::sleep_for(150ms);
         EXPECT_FALSE(Req.IsDone());
     }
-    EXPECT_LT(Clock::now() - Start, 1500ms);
+    EXPECT_LT(Clock::now() - Start, 2000ms);
     EXPECT_EQ(Seen.Error, WebError::Cancelled) << Seen.Message;
 }
 
