@@ -111,14 +111,19 @@ std::vector<std::string> HeaderTexts(const std::string& TableName, const Json& G
 
 std::string TQParseManager::Unscramble(std::string_view Text) {
     std::string out;
-    out.reserve(Text.size());
+    out.reserve(Text.size() + 16);
     std::size_t i = 0;
     while (i < Text.size()) {
-        const auto b0 = static_cast<unsigned char>(Text[i]);
-        if (b0 < 0x80) {  // the common case: one byte, one code unit
-            AppendUtf8(out, static_cast<char32_t>(b0 ^ SCRAMBLE_MASK));
-            ++i;
-            continue;
+        // The common case: a run of one-byte code units, which stay one byte each (the mask is below 0x80).
+        std::size_t run = i;
+        while (run < Text.size() && static_cast<unsigned char>(Text[run]) < 0x80) ++run;
+        if (run > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            char* dst = out.data() + at;
+            for (std::size_t k = i; k < run; ++k) *dst++ = static_cast<char>(Text[k] ^ SCRAMBLE_MASK);
+            i = run;
+            if (i >= Text.size()) break;
         }
         const char32_t cp = DecodeOne(Text, i);
         if (cp < 0x10000) {
@@ -136,7 +141,11 @@ std::string TQParseManager::Unscramble(std::string_view Text) {
 }
 
 std::string TQParseManager::GetUnzipData(const std::vector<std::uint8_t>& Response) {
-    const lf::io::ByteView archive(Response.data(), Response.size());
+    return GetUnzipData(std::string_view(reinterpret_cast<const char*>(Response.data()), Response.size()));
+}
+
+std::string TQParseManager::GetUnzipData(std::string_view Response) {
+    const lf::io::ByteView archive = lf::io::AsBytes(Response);
     // The last download is kept for inspection; failing to keep it does not stop the parse.
     const auto cacheDir = lf::io::Paths::CacheDir();
     if (lf::io::Paths::EnsureDir(cacheDir)) {
@@ -156,10 +165,6 @@ std::string TQParseManager::GetUnzipData(const std::vector<std::uint8_t>& Respon
     }
     const auto& bytes = entry.Value();
     return Unscramble(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::string TQParseManager::GetUnzipData(std::string_view Response) {
-    return GetUnzipData(std::vector<std::uint8_t>(Response.begin(), Response.end()));
 }
 
 TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText) {
