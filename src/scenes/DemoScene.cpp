@@ -3,6 +3,9 @@
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/rx/Subscription.h"
 #include "platform/rx/Timers.h"
 #include "platform/scene/SceneManager.h"
@@ -47,9 +50,11 @@ class PointerFollower : public lf::Component {
             lf::app::HeadlessReport::Set("demoPresses", presses_);
         }
         if (lf::Input::GetMouseButton()) {
-            // Screen pixels to the board's world units: 100 pixels per unit, origin at the screen centre.
             const glm::vec2 p = lf::Input::MousePosition();
-            GetTransform().SetPosition(glm::vec2((p.x - 320.0f) / 100.0f, (p.y - 568.0f) / 100.0f));
+            if (lf::Camera* cam = lf::Camera::Main())
+                GetTransform().SetPosition(cam->ScreenToWorldPoint(p));
+            else  // the board's scale at the 640 x 1136 design: 100 pixels per unit from the centre
+                GetTransform().SetPosition(glm::vec2((p.x - 320.0f) / 100.0f, (p.y - 568.0f) / 100.0f));
         }
     }
 
@@ -57,17 +62,34 @@ class PointerFollower : public lf::Component {
     int presses_ = 0;
 };
 
+void AddSprite(lf::SceneObject* o, const char* sprite, lf::Color tint, float size) {
+    auto* r = o->AddComponent<lf::SpriteRenderer>();
+    r->SetSprite(lf::render::SpriteLibrary::Get(sprite));
+    r->SetColor(tint);
+    o->GetTransform().SetLocalScale(glm::vec2(size, size));
+}
+
 void Build(lf::Scene&) {
+    lf::SceneObject* cameraObject = lf::SceneObject::Create("Main Camera");
+    cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+    auto* camera = cameraObject->AddComponent<lf::Camera>();
+    camera->OrthographicSize = 5.68f;
+    camera->IsMainCamera = true;
+    camera->BackgroundColor = lf::Color(0.09f, 0.10f, 0.15f, 1.0f);
+
     lf::SceneObject* marker = lf::SceneObject::Create("Spinner");
     marker->AddComponent<Spinner>(90.0f);
+    AddSprite(marker, "star", lf::Color(1.0f, 0.8f, 0.2f, 1.0f), 1.5f);
 
     lf::SceneObject* blinker = lf::SceneObject::Create("Blinker");
-    blinker->GetTransform().SetPosition(glm::vec2(0.0f, 2.0f));
+    blinker->GetTransform().SetPosition(glm::vec2(0.0f, 2.5f));
     blinker->AddComponent<Blinker>();
-    lf::SceneObject::Create("Light", blinker);
+    lf::SceneObject* light = lf::SceneObject::Create("Light", blinker);
+    AddSprite(light, "circle", lf::Color(0.3f, 0.9f, 0.5f, 1.0f), 0.6f);
 
     lf::SceneObject* pointer = lf::SceneObject::Create("Pointer");
     pointer->AddComponent<PointerFollower>();
+    AddSprite(pointer, "circle", lf::Color(0.9f, 0.3f, 0.4f, 1.0f), 0.4f);
 
     // A once-a-second heartbeat, bound to the scene's lifetime through the pointer object.
     lf::rx::Interval(1.0)

@@ -160,7 +160,9 @@ void App::Step(float realSeconds) {
     }
     if (window_ && window_->IsOpen() && !presented) {
         SDL_Window* w = static_cast<SDL_Window*>(window_->NativeHandle());
-        if (SDL_Surface* surf = SDL_GetWindowSurface(w)) {
+        // Until a renderer draws into the window, clear it through its surface (never both on one window).
+        SDL_Surface* surf = SDL_GetRenderer(w) ? nullptr : SDL_GetWindowSurface(w);
+        if (surf) {
             SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 24, 26, 38));
             SDL_UpdateWindowSurface(w);
         }

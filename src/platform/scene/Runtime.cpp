@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "platform/app/Time.h"
 #include "platform/scene/EngineLog.h"
@@ -152,6 +153,7 @@ void Runtime::DispatchDisable(SceneObject* o) {
 void Runtime::DestroyNow(std::vector<SceneObject*> roots) {
     // Whole subtrees, parents before children, each object once.
     std::vector<SceneObject*> order;
+    std::unordered_set<SceneObject*> inOrder;
     std::vector<SceneObject*> stack;
     for (auto* r : roots) {
         if (!r || !r->Anchor()->Alive) continue;
@@ -159,7 +161,7 @@ void Runtime::DestroyNow(std::vector<SceneObject*> roots) {
         while (!stack.empty()) {
             SceneObject* o = stack.back();
             stack.pop_back();
-            if (!o->Anchor()->Alive || std::find(order.begin(), order.end(), o) != order.end()) continue;
+            if (!o->Anchor()->Alive || !inOrder.insert(o).second) continue;
             o->destroying_ = true;
             for (auto& c : o->components_) c->destroying_ = true;
             order.push_back(o);
@@ -187,8 +189,7 @@ void Runtime::DestroyNow(std::vector<SceneObject*> roots) {
         CancelInvokesOf(o);
     }
     for (auto* o : order) {
-        if (o->parent_ && o->parent_->Anchor()->Alive &&
-            std::find(order.begin(), order.end(), o->parent_) == order.end()) {
+        if (o->parent_ && o->parent_->Anchor()->Alive && inOrder.count(o->parent_) == 0) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->parent_ = nullptr;
