@@ -157,6 +157,12 @@ int AbstructDAO::ExecChecked(const std::string& Sql, const char* What) {
 // ---- open and close -------------------------------------------------------------------------------
 
 int AbstructDAO::SQLiteOpen(bool /*Flag*/) {
+    if (Define::DatabasePath().empty()) {
+        // SQLite would open a private temporary database: everything written would be lost.
+        LogFailure("no database path set; nothing opened");
+        DatabasePtr = nullptr;
+        return 1;
+    }
     db::Connection* Db = nullptr;
     int Code = db::Open(Define::DatabasePath(), Db);
     if (Code != db::kOk) {

@@ -195,6 +195,15 @@ TEST_F(BaseDAOTest, WrongKeyGivesFailureCodesAndEmptyReads) {
     EXPECT_EQ(Levels().size(), 1u);
 }
 
+TEST_F(BaseDAOTest, NoDatabasePathIsAFailureNotATemporaryDatabase) {
+    AbstructDAO::Define::SetDatabasePath("");
+    BaseDAO D = Dao("level");
+    EXPECT_NE(D.SQLiteOpen(), 0);
+    EXPECT_EQ(D.CreateTable(kLevelDefs, kLevelNames), 1);
+    EXPECT_TRUE(D.GetAllData().Rows.empty());
+    EXPECT_TRUE(LogContains("no database path"));
+}
+
 TEST_F(BaseDAOTest, ShellMadeMasterTableIsReadThroughTheConverter) {
     if (!lf::test::HasSqlcipherShell()) GTEST_SKIP() << "sqlcipher shell not installed";
     lf::test::RunSqlcipherShell(
