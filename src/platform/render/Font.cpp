@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lf {
 
@@ -14,7 +15,13 @@ TextLanguage g_language = TextLanguage::Ja;
 
 // Asks fontconfig for the best file and face index for a family name.
 bool Match(const std::string& pattern, std::string& file, int& index) {
-    if (!FcInit()) return false;
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        // Frees fontconfig's parsed configuration at exit (every pattern made here is destroyed by then).
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    if (!started) return false;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return false;
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
