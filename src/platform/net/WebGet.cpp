@@ -90,8 +90,11 @@ WebResult WebGet(const std::string& Url, const WebOptions& Options,
 
     double Seconds = std::isfinite(Options.TimeOutSeconds) ? Options.TimeOutSeconds : 10.0;
     Seconds = std::clamp(Seconds, 0.001, 3600.0);
-    const auto Whole = static_cast<time_t>(Seconds);
-    const auto Micro = static_cast<time_t>((Seconds - static_cast<double>(Whole)) * 1e6);
+    // The library's own per-operation time-outs are set a little past the deadline, so that the
+    // watchdog below, which bounds the whole request, is what ends a slow transfer.
+    const double Slack = Seconds + 0.5;
+    const auto Whole = static_cast<time_t>(Slack);
+    const auto Micro = static_cast<time_t>((Slack - static_cast<double>(Whole)) * 1e6);
     Cli.set_connection_timeout(Whole, Micro);
     Cli.set_read_timeout(Whole, Micro);
     Cli.set_write_timeout(Whole, Micro);
@@ -101,8 +104,8 @@ WebResult WebGet(const std::string& Url, const WebOptions& Options,
     Cli.enable_server_certificate_verification(true);
 #endif
 
-    // The per-operation time-outs above do not bound the whole request (a server could trickle bytes),
-    // so a watchdog stops the transfer at the deadline, or as soon as the request is cancelled.
+    // Per-operation time-outs do not bound the whole request (a server could trickle bytes), so a
+    // watchdog stops the transfer at the deadline, or as soon as the request is cancelled.
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
     std::atomic<bool> TimedOut{false};
     std::atomic<bool> Stopped{false};
@@ -144,7 +147,8 @@ WebResult WebGet(const std::string& Url, const WebOptions& Options,
         if (TooLarge)
             return Failure(WebError::TooLarge,
                            "the answer is larger than " + std::to_string(Options.MaxBodyBytes) + " bytes");
-        if (TimedOut || Res.error() == httplib::Error::ConnectionTimeout)
+        if (TimedOut || Res.error() == httplib::Error::ConnectionTimeout ||
+            std::chrono::steady_clock::now() >= Deadline)
             return Failure(WebError::TimeOut, "no answer within " + std::to_string(Seconds) + " s");
         if (Stopped) return Failure(WebError::Cancelled, "request cancelled");
         return Failure(WebError::Transfer, httplib::to_string(Res.error()));
