@@ -84,7 +84,11 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
         cam->OutputViewport(x, y, w, h);
         ClipRect clip{x, y, w, h};
         device.SetClip(&clip);
-        if (cam->ClearFlags == CameraClearFlags::SolidColor) {
+        bool fullScreen = x == 0 && y == 0 && w == device.Width() && h == device.Height();
+        if (cam->ClearFlags == CameraClearFlags::SolidColor && fullScreen) {
+            device.Clear(cam->BackgroundColor.WithAlpha(1));
+            device.SetClip(&clip);
+        } else if (cam->ClearFlags == CameraClearFlags::SolidColor) {
             Color bg = cam->BackgroundColor;
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
             Vertex v[4] = {Vertex::Make(fx, fy, bg), Vertex::Make(fx + w, fy, bg),
