@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,7 +77,6 @@ class ContentServer {
         out_ = Out[0];
         if (pid_ < 0) return false;
         const auto Deadline = std::chrono::steady_clock::now() + Wait;
-        static const std::regex Line(R"(listening on 127\.0\.0\.1:(\d+)\n)");
         while (std::chrono::steady_clock::now() < Deadline) {
             pollfd P{out_, POLLIN, 0};
             if (poll(&P, 1, 100) <= 0) continue;
@@ -85,10 +84,12 @@ class ContentServer {
             const ssize_t N = read(out_, Buffer, sizeof Buffer);
             if (N <= 0) return false;  // the server ended before listening
             printed_.append(Buffer, static_cast<std::size_t>(N));
-            std::smatch M;
-            if (std::regex_search(printed_, M, Line)) {
-                port_ = std::stoi(M[1]);
-                return true;
+            const std::string Prefix = "listening on 127.0.0.1:";
+            const std::size_t At = printed_.find(Prefix);
+            const std::size_t End = At == std::string::npos ? At : printed_.find('\n', At);
+            if (End != std::string::npos) {
+                port_ = std::atoi(printed_.substr(At + Prefix.size(), End - At - Prefix.size()).c_str());
+                return port_ > 0;
             }
         }
         return false;

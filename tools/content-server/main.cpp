@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -57,21 +57,31 @@ struct Fault {
     int Value = 0;
 };
 
+bool IsDigits(const std::string& T, std::size_t MaxLen) {
+    return !T.empty() && T.size() <= MaxLen &&
+           std::all_of(T.begin(), T.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+// PATH=delay:MS | PATH=status:CODE | PATH=drop | PATH=truncate
 std::optional<std::pair<std::string, Fault>> ParseFault(const std::string& Text) {
-    static const std::regex Form(R"(^(/[^=]*)=(delay:(\d{1,7})|status:([1-5]\d\d)|drop|truncate)$)");
-    std::smatch M;
-    if (!std::regex_match(Text, M, Form)) return std::nullopt;
+    const std::size_t Eq = Text.find('=');
+    if (Eq == std::string::npos || Eq == 0 || Text[0] != '/') return std::nullopt;
+    const std::string Path = Text.substr(0, Eq);
+    const std::string Spec = Text.substr(Eq + 1);
     Fault F;
-    const std::string Spec = M[2];
-    if (Spec == "drop")
+    if (Spec == "drop") {
         F.Type = Fault::Kind::Drop;
-    else if (Spec == "truncate")
+    } else if (Spec == "truncate") {
         F.Type = Fault::Kind::Truncate;
-    else if (M[3].matched)
-        F = {Fault::Kind::Delay, std::stoi(M[3])};
-    else
-        F = {Fault::Kind::Status, std::stoi(M[4])};
-    return std::make_pair(std::string(M[1]), F);
+    } else if (Spec.rfind("delay:", 0) == 0 && IsDigits(Spec.substr(6), 7)) {
+        F = {Fault::Kind::Delay, std::stoi(Spec.substr(6))};
+    } else if (Spec.rfind("status:", 0) == 0 && IsDigits(Spec.substr(7), 3) &&
+               std::stoi(Spec.substr(7)) >= 100 && std::stoi(Spec.substr(7)) <= 599) {
+        F = {Fault::Kind::Status, std::stoi(Spec.substr(7))};
+    } else {
+        return std::nullopt;
+    }
+    return std::make_pair(Path, F);
 }
 
 bool IsLoopback(const std::string& Address) {
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
             Bind = Next();
         } else if (A == "--port") {
             const std::string V = Next();
-            if (!std::regex_match(V, std::regex(R"(^\d{1,5}$)")) || std::stoi(V) > 65535) {
+            if (!IsDigits(V, 5) || std::stoi(V) > 65535) {
                 std::cerr << "linefuse-content: --port takes 0..65535\n";
                 return 2;
             }

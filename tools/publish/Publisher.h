@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -233,30 +233,63 @@ inline const std::map<std::string, std::vector<std::string>>& RequiredKeys() {
 
 // ---- value checks ---------------------------------------------------------------------------------
 
+// Small text scanners (the standard regex engine trips GCC 12's warnings under optimisation).
+inline bool IsDigits(std::string_view T, std::size_t MinLen = 1, std::size_t MaxLen = 9) {
+    return T.size() >= MinLen && T.size() <= MaxLen &&
+           std::all_of(T.begin(), T.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+// A decimal number without a leading zero (except "0" itself), within [Min, Max].
+inline std::optional<int> PlainNumber(std::string_view T, int Min, int Max) {
+    if (!IsDigits(T, 1, 4) || (T.size() > 1 && T[0] == '0')) return std::nullopt;
+    const int V = std::stoi(std::string(T));
+    if (V < Min || V > Max) return std::nullopt;
+    return V;
+}
+
+inline std::vector<std::string_view> Split(std::string_view T, char Separator) {
+    std::vector<std::string_view> Parts;
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I <= T.size(); ++I) {
+        if (I == T.size() || T[I] == Separator) {
+            Parts.push_back(T.substr(Start, I - Start));
+            Start = I + 1;
+        }
+    }
+    return Parts;
+}
+
 // "yyyy-M-d H:mm:ss": four-digit year, month and day and hour without leading zeros, two-digit
 // minutes and seconds; a real calendar date.
 inline bool IsMasterDate(const std::string& T) {
-    static const std::regex Form(
-        R"(^(\d{4})-([1-9]|1[0-2])-([1-9]|[12]\d|3[01]) ([0-9]|1\d|2[0-3]):([0-5]\d):([0-5]\d)$)");
-    std::smatch M;
-    if (!std::regex_match(T, M, Form)) return false;
-    const int Year = std::stoi(M[1]);
-    const int Month = std::stoi(M[2]);
-    const int Day = std::stoi(M[3]);
+    const auto DateTime = Split(T, ' ');
+    if (DateTime.size() != 2) return false;
+    const auto Date = Split(DateTime[0], '-');
+    const auto Time = Split(DateTime[1], ':');
+    if (Date.size() != 3 || Time.size() != 3 || !IsDigits(Date[0], 4, 4)) return false;
+    const int Year = std::stoi(std::string(Date[0]));
+    const auto Month = PlainNumber(Date[1], 1, 12);
+    const auto Day = PlainNumber(Date[2], 1, 31);
+    const auto Hour = PlainNumber(Time[0], 0, 23);
+    if (!Month || !Day || !Hour || !IsDigits(Time[1], 2, 2) || !IsDigits(Time[2], 2, 2)) return false;
+    if (std::stoi(std::string(Time[1])) > 59 || std::stoi(std::string(Time[2])) > 59) return false;
     static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-    const int Max = Month == 2 && Leap ? 29 : Days[Month - 1];
-    return Day <= Max;
+    const int Max = *Month == 2 && Leap ? 29 : Days[*Month - 1];
+    return *Day <= Max;
 }
 
 inline bool IsVersionText(const std::string& T) {
-    static const std::regex Form(R"(^\d{1,9}\.\d{1,9}\.\d{1,9}$)");
-    return T == "null" || T.empty() || std::regex_match(T, Form);
+    if (T == "null" || T.empty()) return true;
+    const auto Parts = Split(T, '.');
+    return Parts.size() == 3 &&
+           std::all_of(Parts.begin(), Parts.end(), [](std::string_view P) { return IsDigits(P); });
 }
 
 inline bool IsColourCode(const std::string& T) {
-    static const std::regex Form(R"(^#[0-9A-Fa-f]{6}$)");
-    return std::regex_match(T, Form);
+    return T.size() == 7 && T[0] == '#' && std::all_of(T.begin() + 1, T.end(), [](char C) {
+               return std::isxdigit(static_cast<unsigned char>(C)) != 0;
+           });
 }
 
 inline bool IsValidUtf8(std::string_view S) {
@@ -330,9 +363,9 @@ inline std::optional<Json> ConvertValue(Kind K, const Json& V, bool FromCsv, std
             if (V.is_number_integer()) {
                 N = V.get<long long>();
             } else if (FromCsv && V.is_string()) {
-                static const std::regex Form(R"(^-?\d{1,12}$)");
                 const std::string T = V.get<std::string>();
-                if (!std::regex_match(T, Form)) return Fail(Shown);
+                if (!IsDigits(std::string_view(T).substr(T.rfind('-', 0) == 0 ? 1 : 0), 1, 12))
+                    return Fail(Shown);
                 N = std::stoll(T);
             } else {
                 return Fail(Shown);
@@ -357,10 +390,13 @@ inline std::optional<Json> ConvertValue(Kind K, const Json& V, bool FromCsv, std
             if (V.is_number()) {
                 D = V.get<double>();
             } else if (FromCsv && V.is_string()) {
-                static const std::regex Form(R"(^-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$)");
                 const std::string T = V.get<std::string>();
-                if (!std::regex_match(T, Form)) return Fail(Shown);
-                D = std::strtod(T.c_str(), nullptr);
+                const auto [End, Ec] = std::from_chars(T.data(), T.data() + T.size(), D);
+                const bool Plain = std::all_of(T.begin(), T.end(), [](char C) {
+                    return (C >= '0' && C <= '9') || C == '-' || C == '.' || C == 'e' || C == 'E' || C == '+';
+                });
+                if (T.empty() || Ec != std::errc() || End != T.data() + T.size() || !Plain)
+                    return Fail(Shown);
             } else {
                 return Fail(Shown);
             }
@@ -822,19 +858,21 @@ class Reader {
             return;
         }
         std::vector<std::pair<int, fs::path>> Files;
-        static const std::regex Number(R"(^0*([1-9]\d{0,8})$)");
         for (const auto& E : fs::directory_iterator(Dir)) {
             if (!E.is_regular_file()) continue;
             const std::string Rel = "stages/" + E.path().filename().string();
-            std::smatch M;
             const std::string Stem = E.path().stem().string();
-            if (E.path().extension() != ".json" || !std::regex_match(Stem, M, Number)) {
+            const std::size_t FirstNonZero = Stem.find_first_not_of('0');
+            const std::string_view Digits = FirstNonZero == std::string::npos
+                                                ? std::string_view()
+                                                : std::string_view(Stem).substr(FirstNonZero);
+            if (E.path().extension() != ".json" || !IsDigits(Stem, 1, 12) || !IsDigits(Digits, 1, 9)) {
                 Error(
                     Rel, 0, 0, "",
                     "a stage document is named by its number: stages/<json_id>.json, e.g. stages/0007.json");
                 continue;
             }
-            Files.emplace_back(std::stoi(M[1]), E.path());
+            Files.emplace_back(std::stoi(std::string(Digits)), E.path());
         }
         std::sort(Files.begin(), Files.end());
         for (std::size_t I = 1; I < Files.size(); ++I)

@@ -2,7 +2,11 @@
 // content hashes, and the bundled starter content.
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+#include <glm/trigonometric.hpp>
+
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -217,6 +221,36 @@ TEST_F(StarterContent, DocumentsUseEveryShapeAndGimmickAndEachHasHintLines) {
     }
     EXPECT_EQ(Shapes, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(Gimmicks, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// A drawn line is a solid body, so no two hint lines of a stage may cross.
+TEST_F(StarterContent, HintLinesOfAStageNeverCrossEachOther) {
+    struct Segment {
+        glm::vec2 A, B;
+    };
+    auto Side = [](glm::vec2 O, glm::vec2 A, glm::vec2 B) {
+        return (A.x - O.x) * (B.y - O.y) - (A.y - O.y) * (B.x - O.x);
+    };
+    for (const auto& R : Rows("stage_json")) {
+        const Json Doc = JsonToObjectUtil::ParseDocument(R.Values["file"].get<std::string>());
+        std::vector<Segment> Lines;
+        for (const Json& E : JsonToObjectUtil::GetJsonObjects(Doc, "hints")) {
+            const auto Vo = JsonToObjectUtil::JsonToObjectVO(E);
+            ASSERT_TRUE(Vo && Vo->Parameter.size() >= 2);
+            const float Angle = glm::radians(Vo->Rotation.z);
+            const glm::vec2 Half = glm::vec2(std::cos(Angle), std::sin(Angle)) * (Vo->Parameter[0] * 0.5f);
+            const glm::vec2 Centre(Vo->Position.x, Vo->Position.y);
+            Lines.push_back({Centre - Half, Centre + Half});
+        }
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            for (std::size_t J = I + 1; J < Lines.size(); ++J) {
+                const Segment& P = Lines[I];
+                const Segment& Q = Lines[J];
+                const bool Cross = Side(Q.A, Q.B, P.A) * Side(Q.A, Q.B, P.B) < 0 &&
+                                   Side(P.A, P.B, Q.A) * Side(P.A, P.B, Q.B) < 0;
+                EXPECT_FALSE(Cross) << "document " << R.Values["id"] << ": hints " << I << " and " << J;
+            }
+    }
 }
 
 TEST_F(StarterContent, EveryLevelHasFourDistinctColours) {
