@@ -333,3 +333,31 @@ TEST(PublisherValidation, UsageErrorsExitTwoAndHelpExitsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PublisherProgram, CheckWritesNothingAndBumpRecordsTheManifestOnce) {
+    lf::io::test::TempFolder Dir;
+    const fs::path Content = Dir / "content";
+    publish_test::WriteMinimalContent(Content);
+    const std::string Program =
+        tool_test::Quote(tool_test::Program("linefuse-publish")) + " " + tool_test::Quote(Content.string());
+    const tool_test::CommandRun Check = tool_test::Run(Program + " --check");
+    EXPECT_EQ(Check.Exit, 0) << Check.Output;
+    EXPECT_NE(Check.Output.find("--bump"), std::string::npos) << Check.Output;  // tells how to record it
+    EXPECT_FALSE(fs::exists(Content / "manifest.json"));
+
+    const tool_test::CommandRun Bump = tool_test::Run(Program + " --check --bump");
+    EXPECT_EQ(Bump.Exit, 0) << Bump.Output;
+    const std::string Manifest = ReadAll(Content / "manifest.json");
+    EXPECT_EQ(nlohmann::json::parse(Manifest)["game_version"], 1);
+    // Unchanged content: publishing again changes neither the manifest nor the versions.
+    const tool_test::CommandRun Again =
+        tool_test::Run(Program + " --out " + tool_test::Quote((Dir / "out").string()) + " --bump");
+    EXPECT_EQ(Again.Exit, 0) << Again.Output;
+    EXPECT_EQ(ReadAll(Content / "manifest.json"), Manifest);
+    EXPECT_NE(Again.Output.find("game_version 1, stage_version 1"), std::string::npos) << Again.Output;
+    EXPECT_TRUE(fs::exists(Dir / "out" / publish::kGameFile));
+}
+
+}  // namespace
