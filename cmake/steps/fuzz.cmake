@@ -15,9 +15,17 @@ endif()
 # across sections"); that one check is left out of the fuzz build.
 set(LINEFUSE_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined
                              -fno-omit-frame-pointer)
-# Warnings stay errors in the g++ builds; clang's own extra diagnostics must not stop a fuzzing run.
 foreach(lib linefuse_platform linefuse_game)
-  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${LINEFUSE_FUZZ_SANITIZERS} -Wno-error)
+  target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${LINEFUSE_FUZZ_SANITIZERS})
+endforeach()
+# Warnings stay errors in the g++ builds; clang's own extra diagnostics must not stop a fuzzing run
+# (this covers the game program and the tools, which this configuration builds too).
+get_property(linefuse_fuzz_all_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+foreach(target IN LISTS linefuse_fuzz_all_targets)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE" OR kind STREQUAL "STATIC_LIBRARY")
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endforeach()
 # Every program that links the instrumented libraries needs the sanitizer runtimes.
 target_link_options(linefuse_platform INTERFACE -fsanitize=address,undefined)
