@@ -1081,14 +1081,15 @@ inline lf::io::Status WriteOutput(const Publication& Pub, const fs::path& OutDir
     for (const auto& [Path, Bytes] : Out) {
         // Unchanged files are left alone (their time stamps too).
         auto Old = lf::io::Files::ReadBytes(Path);
-        if (Old && Old.Value() == Bytes) continue;
-        if (auto S = lf::io::Files::WriteAtomic(Path, Bytes); !S) return S;
+        if (!Old || Old.Value() != Bytes) {
+            if (auto S = lf::io::Files::WriteAtomic(Path, Bytes); !S) return S;
+        }
         // Published files are public: readable by a web server running as another user.
         std::error_code Ec;
         fs::permissions(
             Path,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-            Ec);
+            fs::perm_options::replace, Ec);
     }
     return lf::io::Status::Ok();
 }
