@@ -120,7 +120,8 @@ class TQParseManager : public lf::Component {
                                OnFailRequest OnFail = {});
     // The table loop over one "gameMaster" object. The lists of each table are built on a worker
     // thread while frames go on; the database is written on the calling (main) thread. What happened
-    // is added to Outcome.
+    // is added to Outcome. GameMaster and Outcome must outlive the routine (StartParseData keeps both
+    // in its own frame).
     lf::Routine ParseDataRoutine(const Json& GameMaster, ParseOutcome& Outcome);
 
     // The whole file at once, on the calling thread: read the document and write every table through
