@@ -62,5 +62,5 @@ for t in "${targets[@]}"; do
 done
 
 passed=$(( ${#targets[@]} - ${#failed[@]} ))
-echo "fuzz: $passed passed, ${#failed[@]} failed"
+echo "fuzz: $passed of ${#targets[@]} targets ran clean; findings in ${#failed[@]}"
 [[ ${#failed[@]} -eq 0 ]]

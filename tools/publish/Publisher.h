@@ -566,7 +566,7 @@ class Reader {
                 continue;
             }
             const auto It = std::find_if(T.Rule->Columns.begin(), T.Rule->Columns.end(),
-                                         [&](const ColumnRule& C) { return C.Name == Name; });
+                                         [&Name = Name](const ColumnRule& C) { return C.Name == Name; });
             if (It == T.Rule->Columns.end()) {
                 Error(T.File, 0, 0, Name, "extra column: table " + T.Rule->Name + " has no such column");
                 Ok = false;
@@ -632,7 +632,7 @@ class Reader {
             bool Ok = true;
             for (const auto& [Name, Value] : Row.items()) {
                 const bool Declared = std::any_of(T.Columns.begin(), T.Columns.end(),
-                                                  [&](const auto& C) { return C.first == Name; });
+                                                  [&Name = Name](const auto& C) { return C.first == Name; });
                 if (!Declared) {
                     Error(T.File, 0, RowNo, Name, "extra column: not declared in \"columns\"");
                     Ok = false;

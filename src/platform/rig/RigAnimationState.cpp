@@ -75,7 +75,7 @@ void RigAnimationState::Update(float dt) {
         auto listeners = listeners_;
         for (auto& [id, listener] : listeners) {
             const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
-                                                [&](const auto& l) { return l.first == id; });
+                                                [&id = id](const auto& l) { return l.first == id; });
             if (stillThere && listener) listener(*entry);
         }
     }
