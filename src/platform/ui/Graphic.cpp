@@ -189,7 +189,15 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
     float sy = std::sqrt(world[1][0] * world[1][0] + world[1][1] * world[1][1]);
     float scale = ctx.PixelsPerUnit * sy;  // output pixels per canvas unit
     if (!(scale > 0) || !std::isfinite(scale)) return;
-    float q = std::exp2(std::round(std::log2(scale) * 16) / 16);
+    // The picture is set at the root's pixel scale, not the object's own, so that scale animations (a
+    // popping panel) stretch the same picture instead of setting the text again every frame.
+    float rootScale = scale;
+    if (Canvas* root = Canvas::RootFor(Object())) {
+        const glm::mat4 rm = root->GetTransform().WorldMatrix();
+        rootScale = ctx.PixelsPerUnit * std::sqrt(rm[1][0] * rm[1][0] + rm[1][1] * rm[1][1]);
+        if (!(rootScale > 0) || !std::isfinite(rootScale)) rootScale = scale;
+    }
+    float q = std::exp2(std::round(std::log2(rootScale) * 16) / 16);
     char head[200];
     std::snprintf(head, sizeof head, "%.4f|%.3f|%d|%d|%d|%.3f|%.3f,%.3f|%g,%g,%g|%d|%.2f|%p|%d", q, FontSize,
                   static_cast<int>(Alignment), Wrap, RichText, LineSpacing, r.Width, r.Height, Tint.r, Tint.g,
