@@ -60,5 +60,7 @@ void FixedScrollRect::OnFrame() {
         p -= r * dt * POWER;
     }
     SetAnchoredPosition(p);
-    if (std::fabs(r) < 5) TQUtil::SafeCall(EndEvent);
+    // Within 5 units of a step boundary, on either side of it: a content gliding away from zero rests
+    // just short of its boundary, where the remainder is close to a whole step rather than to 0.
+    if (std::fabs(r) < 5 || S - std::fabs(r) < 5) TQUtil::SafeCall(EndEvent);
 }

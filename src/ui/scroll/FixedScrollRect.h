@@ -1,8 +1,8 @@
 #pragma once
 // A page view: after a fling has slowed to 500 units/s or less, the content glides to the nearest whole
 // item step (closing POWER x the frame time of the distance per frame), and EndEvent is raised on every
-// frame in which it rests within 5 units of a step. Its axis is the axis of the InfiniteScroll found
-// below it. The content is the view's first child.
+// frame in which it rests within 5 units of a step boundary (on either side). Its axis is the axis of the
+// InfiniteScroll found below it. The content is the view's first child.
 #include "platform/scene/Handle.h"
 #include "ui/scroll/BaseScrollRect.h"
 
