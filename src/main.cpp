@@ -3,18 +3,34 @@
 #include <cstdio>
 #include <string>
 
+#include "data/master/TQTimeUtil.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
+#include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
+#include "scenes/GalleryScene.h"
+#include "scenes/rig/RigLibrary.h"
 
 namespace {
 constexpr const char* kStartScene = DemoScene::Name;
 
 void RegisterScenes() {
     DemoScene::Register();
+    GalleryScene::Register();
+    RigLibrary::RegisterAll();
+}
+
+// Whatever the game needs set up before its first frame, the same in window and headless runs.
+void StartServices(const lf::app::Options& opt) {
+    lf::render::InstallResourceLoaders();
+    lf::Audio::Init(opt.Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
+    if (!opt.ContentUrl.empty()) TQTimeUtil::ServerTimeHost = opt.ContentUrl;
+    if (!opt.Screenshot.empty())
+        lf::render::RenderSystem::RequestScreenshot(opt.Screenshot, opt.ScreenshotFrame);
 }
 
 int UsageError(const std::string& message) {
@@ -41,6 +57,9 @@ int main(int argc, char** argv) {
     RegisterScenes();
     const std::string scene = opt.Scene.empty() ? kStartScene : opt.Scene;
     if (!lf::SceneManager::HasScene(scene)) return UsageError("--scene: no scene named '" + scene + "'");
+    if (!opt.Headless && !opt.Screenshot.empty() && opt.ScreenshotFrame == 0)
+        return UsageError("--screenshot: a window run needs --screenshot-frame N");
+    StartServices(opt);
 
     if (opt.Headless) {
         lf::app::HeadlessConfig cfg;
@@ -58,11 +77,19 @@ int main(int argc, char** argv) {
             }
             cfg.Input = std::move(input);
         }
-        lf::app::HeadlessDriver driver(cfg);
-        driver.Start(scene);
-        const std::string line = driver.Run(opt.Frames);
+        std::string line;
+        {
+            lf::app::HeadlessDriver driver(cfg);
+            driver.Start(scene);
+            line = driver.Run(opt.Frames);
+        }  // the end of the run writes a last-frame screenshot
+        lf::Audio::Shutdown();
         std::fprintf(stdout, "%s\n", line.c_str());
         std::fflush(stdout);
+        if (!opt.Screenshot.empty() && !lf::render::RenderSystem::ScreenshotWritten()) {
+            std::fprintf(stderr, "linefuse: the screenshot '%s' was not written\n", opt.Screenshot.c_str());
+            return 1;
+        }
         return 0;
     }
 
@@ -74,5 +101,7 @@ int main(int argc, char** argv) {
     }
     lf::app::App app(cfg);
     app.Start(scene);
-    return app.RunWindow();
+    const int code = app.RunWindow();
+    lf::Audio::Shutdown();
+    return code;
 }

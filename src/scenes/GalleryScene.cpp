@@ -1,5 +1,8 @@
 #include "scenes/GalleryScene.h"
 
+#include "platform/rig/SkeletonAnimation.h"
+#include "scenes/rig/RigLibrary.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -200,6 +203,23 @@ void Build(lf::Scene&) {
     // Where the skeletal animation plays.
     auto* rig = SceneObject::Create("RigSpot", root);
     rig->GetTransform().SetLocalPosition(glm::vec3(1.9f, 2.55f, 0));  // framed by the small panel
+    RigLibrary::RegisterAll();
+    // The fusion splash and a clear celebration, each held mid-play so every screenshot frame shows them.
+    auto* splash = lf::SkeletonAnimation::Create(lf::SkeletonData::Load(RigLibrary::BallActionPath), rig);
+    splash->GetTransform().SetLocalPosition(glm::vec3(-0.4f, 0, 0));
+    splash->GetTransform().SetLocalScale(glm::vec3(0.8f, 0.8f, 1));
+    splash->SetColor(Color::FromHex(0xF27A8A));
+    splash->SortingOrder = 20;
+    splash->SetAnimation(0, "animation", true);
+    splash->Advance(0.12f);
+    splash->AnimationState().TimeScale = 0.0f;
+    auto* clear = lf::SkeletonAnimation::Create(lf::SkeletonData::Load(RigLibrary::ClearEffectPath), rig);
+    clear->GetTransform().SetLocalPosition(glm::vec3(0.45f, 0, 0));
+    clear->GetTransform().SetLocalScale(glm::vec3(0.0013f, 0.0013f, 1));
+    clear->SortingOrder = 20;
+    clear->SetAnimation(0, "Level2", true);
+    clear->Advance(0.45f);
+    clear->AnimationState().TimeScale = 0.0f;
 }
 
 }  // namespace

@@ -94,6 +94,28 @@ const std::vector<OptionSpec>& Table() {
              o.Height = static_cast<int>(h);
              return std::string();
          }},
+        {"--screenshot", "FILE", "write a PNG of the screen to FILE (headless: of the last frame by default)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--screenshot: expected a file name");
+             o.Screenshot = v;
+             return std::string();
+         }},
+        {"--screenshot-frame", "N", "the frame that --screenshot captures (1 = the first frame)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, 1, 100000000, n))
+                 return "--screenshot-frame: expected a whole number from 1 to 100000000, got '" + v + "'";
+             o.ScreenshotFrame = static_cast<int>(n);
+             return std::string();
+         }},
+        {"--content-url", "URL", "base address of the content server, e.g. http://127.0.0.1:8080",
+         [](Options& o, const std::string& v) {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                 return "--content-url: expected an address starting with http:// or https://, got '" + v +
+                        "'";
+             o.ContentUrl = v;
+             return std::string();
+         }},
     };
     return table;
 }

@@ -3,7 +3,7 @@
 // usage text. To add an option: add a field here and one row to the table.
 //
 //   linefuse [--headless] [--frames N] [--dt S] [--input FILE] [--data-dir DIR] [--scene NAME]
-//            [--size WxH] [--help]
+//            [--size WxH] [--screenshot FILE] [--screenshot-frame N] [--content-url URL] [--help]
 // Values are given as "--opt VALUE" or "--opt=VALUE". Unknown options and bad values are errors (the
 // program prints the message and the usage on stderr and exits with 2).
 #include <optional>
@@ -22,6 +22,9 @@ struct Options {
     std::string Scene;        // start scene; empty: the program's default
     int Width = 0;            // screen / window size; 0: the mode's default
     int Height = 0;
+    std::string Screenshot;   // write a PNG of one frame to this file
+    int ScreenshotFrame = 0;  // the frame to capture; 0: the last frame of a headless run
+    std::string ContentUrl;   // base address of the content server (master data and server time)
 };
 
 struct ParseResult {
