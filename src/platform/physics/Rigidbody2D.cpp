@@ -183,6 +183,27 @@ void Rigidbody2D::SetRotation(float degrees) {
     }
 }
 
+void Rigidbody2D::MovePosition(glm::vec2 position) {
+    if (!detail::ValidPosition(position)) {
+        lf::detail::EngineWarning("physics: move of '" + Object().Name() +
+                                  "' refused: not finite or too far out");
+        return;
+    }
+    if (!record_) return;
+    record_->HasMove = true;
+    record_->MoveTarget = position;
+}
+
+void Rigidbody2D::MoveRotation(float degrees) {
+    if (!Check(*this, degrees, "rotation")) return;
+    if (!record_) return;
+    // The nearest turn to the target, so that 350 -> 10 degrees turns by 20.
+    const float current = Rotation();
+    float delta = std::remainder(degrees - current, 360.0f);
+    record_->HasTurn = true;
+    record_->TurnTarget = glm::radians(current + delta);
+}
+
 void Rigidbody2D::AddForce(glm::vec2 force) {
     if (!Check(*this, force, "force")) return;
     if (record_ && record_->Body) record_->Body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);

@@ -73,6 +73,12 @@ class Rigidbody2D : public Component {
     void SetPosition(glm::vec2 position);
     void SetRotation(float degrees);
 
+    // Moves the body to `position` (turns it to `degrees`) during the next fixed step by giving it, for that
+    // step only, the velocity that gets it there: unlike a teleport, a kinematic body moved this way carries
+    // and pushes what it touches. The body's own velocity is restored after the step.
+    void MovePosition(glm::vec2 position);
+    void MoveRotation(float degrees);
+
     void AddForce(glm::vec2 force);
     void AddImpulse(glm::vec2 impulse);
     void AddTorque(float torque);

@@ -217,3 +217,32 @@ TEST_F(BodyTest, DestroyedObjectsLeaveTheWorld) {
 
 }  // namespace
 }  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(BodyTest, MovePositionCarriesWhatRestsOnAKinematicBody) {
+    Rigidbody2D* platform = Crate({0.0f, -1.0f}, {3.0f, 0.2f}, "Platform");
+    platform->SetBodyType(BodyType::Kinematic);
+    Rigidbody2D* box = Crate({0.0f, -0.65f});
+    Step(30);
+    const float startX = box->Position().x;
+    for (int i = 1; i <= 50; ++i) {
+        platform->MovePosition({0.02f * i, -1.0f});
+        Step(1);
+    }
+    EXPECT_NEAR(platform->Position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(platform->Velocity().x, 0.0f, 1e-6f);  // restored after each step
+    // Friction (0.4 x 9.81 per second) takes a quarter second to bring the box up to the platform's speed.
+    EXPECT_GT(box->Position().x - startX, 0.8f);
+    EXPECT_LT(box->Position().x - startX, 1.01f);
+    // A turn takes the shortest way and lands on the target.
+    platform->SetRotation(350.0f);
+    platform->MoveRotation(10.0f);
+    Step(1);
+    EXPECT_NEAR(std::remainder(platform->Rotation() - 10.0f, 360.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(platform->AngularVelocity(), 0.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace lf::physics::testing

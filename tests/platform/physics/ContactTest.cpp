@@ -130,14 +130,14 @@ TEST_F(ContactTest, HandlersMayRemoveBodiesAndDestroyObjects) {
 }
 
 TEST_F(ContactTest, RayCastReturnsTheFirstHitOnMaskedLayers) {
-    Layers::Register(8, "PhysTestA");
-    Layers::Register(9, "PhysTestB");
+    ScopedLayer layerA(27, "PhysTestA");
+    ScopedLayer layerB(28, "PhysTestB");
     SceneObject* a1 = Ground({1.0f, 0.0f}, {0.5f, 0.5f}, "A1");
     SceneObject* b = Ground({2.0f, 0.0f}, {0.5f, 0.5f}, "B");
     SceneObject* a2 = Ground({3.0f, 0.0f}, {0.5f, 0.5f}, "A2");
-    a1->SetLayer(8);
-    b->SetLayer(9);
-    a2->SetLayer(8);
+    a1->SetLayer(layerA.Index());
+    b->SetLayer(layerB.Index());
+    a2->SetLayer(layerA.Index());
     // Box2D reports shapes in no particular order: the first hit must still be the nearest.
     auto all = Physics2D::Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 10.0f);
     ASSERT_TRUE(all);
@@ -167,12 +167,12 @@ TEST_F(ContactTest, RayCastReturnsTheFirstHitOnMaskedLayers) {
     ASSERT_TRUE(past);
     EXPECT_EQ(past->Object.Get(), a2);
     // A layer named "Ignore Raycast" is left out by default.
-    Layers::Register(2, "Ignore Raycast");
-    a1->SetLayer(2);
+    const int registered = Layers::NameToLayer("Ignore Raycast");
+    ScopedLayer ignore(registered >= 0 ? registered : 29, "Ignore Raycast");
+    a1->SetLayer(ignore.Index());
     auto skip = Physics2D::Raycast({0.0f, 0.0f}, {1.0f, 0.0f}, 10.0f);
     ASSERT_TRUE(skip);
     EXPECT_EQ(skip->Object.Get(), b);
-    Layers::Register(2, "Layer2");
 }
 
 TEST_F(ContactTest, RayCastSeesBodiesAndSkipsSensorsWhenAsked) {
@@ -190,9 +190,9 @@ TEST_F(ContactTest, RayCastSeesBodiesAndSkipsSensorsWhenAsked) {
 }
 
 TEST_F(ContactTest, LayerCollisionMatrixLetsBodiesPass) {
-    Layers::Register(10, "PhysTestLine");
-    Layers::Register(11, "PhysTestPiece");
-    Layers::Register(12, "PhysTestWall");
+    ScopedLayer line(29, "PhysTestLine");
+    ScopedLayer pieceLayer(30, "PhysTestPiece");
+    ScopedLayer wallLayer(31, "PhysTestWall");
     struct Case {
         const char* IgnoreA;
         const char* IgnoreB;
@@ -208,9 +208,9 @@ TEST_F(ContactTest, LayerCollisionMatrixLetsBodiesPass) {
                                                            Layers::NameToLayer(c.IgnoreA)));
         }
         SceneObject* wall = Ground({0.0f, -1.0f}, {4.0f, 0.2f}, "Wall");
-        wall->SetLayer(12);
+        wall->SetLayer(wallLayer.Index());
         Rigidbody2D* piece = Crate({0.0f, 0.0f});
-        piece->Object().SetLayer(11);
+        piece->Object().SetLayer(pieceLayer.Index());
         Step(60);
         if (c.Lands)
             EXPECT_NEAR(piece->Position().y, -0.65f, 0.02f);
@@ -223,12 +223,12 @@ TEST_F(ContactTest, LayerCollisionMatrixLetsBodiesPass) {
     // Changing the matrix while bodies rest on each other takes effect at once.
     Physics2D::ResetLayerCollisions();
     SceneObject* wall = Ground({0.0f, -1.0f}, {4.0f, 0.2f}, "Wall");
-    wall->SetLayer(12);
+    wall->SetLayer(wallLayer.Index());
     Rigidbody2D* piece = Crate({0.0f, 0.0f});
-    piece->Object().SetLayer(11);
+    piece->Object().SetLayer(pieceLayer.Index());
     Step(60);
     EXPECT_NEAR(piece->Position().y, -0.65f, 0.02f);
-    Physics2D::IgnoreLayerCollision(11, 12);
+    Physics2D::IgnoreLayerCollision(pieceLayer.Index(), wallLayer.Index());
     Step(30);
     EXPECT_LT(piece->Position().y, -1.0f);
     EXPECT_FALSE(Physics2D::IgnoreLayerCollision("PhysTestLine", "NoSuchLayer"));

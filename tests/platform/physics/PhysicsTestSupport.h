@@ -15,6 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Tags.h"
 #include "support/EngineTest.h"
 
 namespace lf::physics::testing {
@@ -50,6 +51,22 @@ class PhysicsTest : public lf::testing::EngineTest {
         return o->AddComponent<Rigidbody2D>();
     }
     static glm::vec2 Pos(const SceneObject* o) { return glm::vec2(o->GetTransform().Position()); }
+};
+
+// Names a layer for one test and gives the layer its earlier name back afterwards (layer names are a
+// setting of the program, shared by every test in the binary).
+class ScopedLayer {
+  public:
+    ScopedLayer(int index, const std::string& name) : index_(index), previous_(Layers::LayerToName(index)) {
+        Layers::Register(index, name);
+    }
+    ~ScopedLayer() { Layers::Register(index_, previous_.empty() ? "PhysicsTestFree" : previous_); }
+    int Index() const { return index_; }
+    unsigned Mask() const { return 1u << index_; }
+
+  private:
+    int index_;
+    std::string previous_;
 };
 
 }  // namespace lf::physics::testing

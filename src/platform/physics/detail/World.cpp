@@ -529,13 +529,43 @@ void World::WriteTransforms() {
     }
 }
 
+void World::BeginMoves(float dt) {
+    for (auto& rp : bodies_) {
+        BodyRecord& r = *rp;
+        if (!r.Body || (!r.HasMove && !r.HasTurn)) continue;
+        r.SavedVelocity = r.Body->GetLinearVelocity();
+        r.SavedAngularVelocity = r.Body->GetAngularVelocity();
+        if (r.HasMove) {
+            const b2Vec2 p = r.Body->GetPosition();
+            r.Body->SetLinearVelocity(b2Vec2((r.MoveTarget.x - p.x) / dt, (r.MoveTarget.y - p.y) / dt));
+        }
+        if (r.HasTurn && !r.Body->IsFixedRotation())
+            r.Body->SetAngularVelocity((r.TurnTarget - r.Body->GetAngle()) / dt);
+        r.Body->SetAwake(true);
+    }
+}
+
+void World::EndMoves() {
+    for (auto& rp : bodies_) {
+        BodyRecord& r = *rp;
+        if (!r.HasMove && !r.HasTurn) continue;
+        if (r.Body) {
+            r.Body->SetLinearVelocity(r.SavedVelocity);
+            r.Body->SetAngularVelocity(r.SavedAngularVelocity);
+        }
+        r.HasMove = r.HasTurn = false;
+    }
+}
+
 void World::Step(float dt) {
     const auto start = std::chrono::steady_clock::now();
     Sync();
     WakeConveyorContacts();
+    BeginMoves(dt);
     inStep_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     inStep_ = false;
+    EndMoves();
     WriteTransforms();
     if (pairIndex_ && pairIndex_->Size() != static_cast<std::size_t>(world_->GetContactCount())) {
         ++mismatches_;

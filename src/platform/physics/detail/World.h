@@ -31,7 +31,12 @@ struct BodyRecord {
     float SyncedAngle = 0.0f;  // radians
     glm::mat2 Scale{1.0f};     // object world linear part in the body frame (scale, mirror)
     bool Enabled = true;
-    bool Removed = false;  // the component is gone (record kept until the sync removes it)
+    // MovePosition / MoveRotation targets for the next step, and the velocities they replace.
+    bool HasMove = false, HasTurn = false;
+    glm::vec2 MoveTarget{0.0f};
+    float TurnTarget = 0.0f;  // radians
+    b2Vec2 SavedVelocity{0.0f, 0.0f};
+    float SavedAngularVelocity = 0.0f;
 };
 
 struct ColliderRecord {
@@ -104,6 +109,8 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     void SyncCollider(ColliderRecord& r);
     void DestroyFixtures(ColliderRecord& r);
     void WriteTransforms();
+    void BeginMoves(float dt);
+    void EndMoves();
     void WakeConveyorContacts();
     void ResolveConveyors();
     BodyRecord* FindBodyFor(const Collider2D& collider, Affine2& relative) const;
