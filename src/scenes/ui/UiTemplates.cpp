@@ -12,6 +12,7 @@
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupTelop.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "util/TQFpsCalculator.h"
 
 namespace UiTemplates {
 
@@ -143,6 +144,15 @@ void BuildTelop(lf::SceneObject& root) {
 }  // namespace
 
 void Register() {
+    // The frame-rate label writes into the interface label of its object.
+    TQFpsCalculator::FindLabel = [](lf::SceneObject& o) -> TQFpsCalculator::TextSetter {
+        auto* label = o.GetComponent<lf::ui::Label>();
+        if (!label) return {};
+        lf::Handle<lf::ui::Label> h(label);
+        return [h](const std::string& text) {
+            if (lf::ui::Label* l = h.Get()) l->SetText(text);
+        };
+    };
     lf::Templates::Register(PopupExt::ObtainPath(Popup::Shadow), BuildShadow);
     lf::Templates::Register(PopupExt::ObtainPath(Popup::Common),
                             [](lf::SceneObject& r) { BuildCommon(r, false); });

@@ -12,7 +12,8 @@ struct AnimationClip;
 
 namespace UiTemplates {
 
-// Registers the templates (safe to call more than once).
+// Registers the templates (safe to call more than once), and lets the frame-rate label (TQFpsCalculator)
+// find the interface label of its object.
 void Register();
 
 lf::ui::AnimationClip CommonPopupShow();

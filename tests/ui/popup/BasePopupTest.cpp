@@ -23,6 +23,7 @@
 #include "ui/popup/PopupCounter.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupTelop.h"
+#include "util/TQFpsCalculator.h"
 #include "util/TQResourceCommon.h"
 
 namespace {
@@ -369,6 +370,24 @@ TEST_F(PopupTest, TelopSlidesInAndStaysWithThePopup) {
     p->Hide(nullptr);
     Step(30);
     EXPECT_FALSE(b.IsAlive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiTemplatesTest, FrameRateLabelFindsTheInterfaceLabel) {
+    UiTemplates::Register();
+    ASSERT_TRUE(static_cast<bool>(TQFpsCalculator::FindLabel));
+    lf::app::HeadlessDriver driver;
+    auto* o = lf::SceneObject::Create("Fps");
+    auto* label = o->AddComponent<lf::ui::Label>();
+    auto setter = TQFpsCalculator::FindLabel(*o);
+    ASSERT_TRUE(static_cast<bool>(setter));
+    setter("59.9 FPS");
+    EXPECT_EQ(label->GetText(), "59.9 FPS");
+    auto* bare = lf::SceneObject::Create("Bare");
+    EXPECT_FALSE(static_cast<bool>(TQFpsCalculator::FindLabel(*bare)));
 }
 
 }  // namespace
