@@ -74,9 +74,14 @@ BENCHMARK(DroppedLines)
     ->ArgNames({"indexed", "lines", "segments"})
     ->Args({0, 5, 100})
     ->Args({1, 5, 100})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// Box2D's own lookup needs about half a minute per run here.
+BENCHMARK(DroppedLines)
+    ->ArgNames({"indexed", "lines", "segments"})
     ->Args({0, 4, 300})
     ->Args({1, 4, 300})
-    ->Iterations(2)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

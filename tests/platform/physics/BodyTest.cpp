@@ -4,6 +4,7 @@
 
 #include "platform/app/Time.h"
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/scene/SceneManager.h"
 
 namespace lf::physics::testing {
 namespace {
@@ -242,6 +243,33 @@ TEST_F(BodyTest, MovePositionCarriesWhatRestsOnAKinematicBody) {
     Step(1);
     EXPECT_NEAR(std::remainder(platform->Rotation() - 10.0f, 360.0f), 0.0f, 1e-3f);
     EXPECT_NEAR(platform->AngularVelocity(), 0.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(BodyTest, EachSceneGetsAFreshWorldAndKeptObjectsAreRebuiltInIt) {
+    SceneManager::RegisterScene("PhysicsNextScene", [](Scene&) {
+        SceneObject* floor = SceneObject::Create("Floor");
+        floor->GetTransform().SetPosition(glm::vec3(0.0f, -3.0f, 0.0f));
+        floor->AddComponent<BoxCollider2D>()->SetSize({4.0f, 0.2f});
+    });
+    Rigidbody2D* kept = Crate({0.0f, 0.0f}, {0.5f, 0.5f}, "Kept");
+    SceneManager::DontDestroyOnLoad(&kept->Object());
+    Handle<SceneObject> dropped(Crate({2.0f, 0.0f}, {0.5f, 0.5f}, "Dropped")->Object().GetHandle());
+    Step(10);
+    SceneManager::LoadScene("PhysicsNextScene");
+    Step(1);
+    EXPECT_FALSE(dropped);
+    const auto s = Physics2D::Stats();
+    EXPECT_EQ(s.Bodies, 2);  // the kept crate and the new floor
+    EXPECT_LE(s.Steps, 1u);  // a new world
+    Step(120);
+    EXPECT_TRUE(kept->IsSimulated());
+    EXPECT_NEAR(kept->Position().y, -3.0f + 0.1f + 0.25f, 0.02f);
 }
 
 }  // namespace

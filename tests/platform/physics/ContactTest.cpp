@@ -322,3 +322,28 @@ TEST_F(ContactTest, ConveyorCarriesAPieceRestingOnARotatedCapsuleBelt) {
 
 }  // namespace
 }  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(ContactTest, ACapsuleTouchingWithSeveralPartsBeginsOnce) {
+    SceneObject* belt = Make("Belt", {0.0f, 0.0f});
+    auto* capsule = belt->AddComponent<CapsuleCollider2D>();
+    capsule->SetDirection(CapsuleDirection::Horizontal);
+    capsule->SetSize({2.0f, 0.4f});
+    auto* beltProbe = belt->AddComponent<ContactProbe>();
+    Rigidbody2D* plank = Crate({0.0f, 0.5f}, {2.4f, 0.1f}, "Plank");
+    auto* plankProbe = plank->Object().AddComponent<ContactProbe>();
+    Step(60);
+    EXPECT_NEAR(plank->Position().y, 0.25f, 0.02f);  // resting on the box part and both end circles
+    EXPECT_EQ(beltProbe->Events.size(), 1u);
+    EXPECT_EQ(plankProbe->Events.size(), 1u);
+    // Lifted off and dropped again: a new contact begins.
+    plank->SetPosition({0.0f, 1.0f});
+    plank->SetVelocity({0.0f, 0.0f});
+    Step(60);
+    EXPECT_EQ(plankProbe->Events.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lf::physics::testing

@@ -138,6 +138,7 @@ void World::Reset() {
         c->Dirty = true;
     }
     pending_.clear();
+    touching_.clear();
     pairIndex_.reset();
     world_.reset();
     const Settings& s = GlobalSettings();
@@ -613,10 +614,27 @@ void World::OnAfterFixedStep() {
 // ---------------------------------------------------------------------------------------------------------
 // Box2D callbacks (inside the step: nothing here touches the scene)
 
+namespace {
+std::uint64_t PairOf(const ColliderRecord* a, const ColliderRecord* b) {
+    std::uint64_t x = a->Serial, y = b->Serial;
+    if (y < x) std::swap(x, y);
+    return (x << 32) ^ y;
+}
+}  // namespace
+
+void World::EndContact(b2Contact* contact) {
+    ColliderRecord* ra = RecordOf(contact->GetFixtureA());
+    ColliderRecord* rb = RecordOf(contact->GetFixtureB());
+    if (!ra || !rb) return;
+    auto it = touching_.find(PairOf(ra, rb));
+    if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+}
+
 void World::BeginContact(b2Contact* contact) {
     ColliderRecord* ra = RecordOf(contact->GetFixtureA());
     ColliderRecord* rb = RecordOf(contact->GetFixtureB());
     if (!ra || !rb || !ra->Owner || !rb->Owner) return;
+    if (++touching_[PairOf(ra, rb)] > 1) return;  // the two colliders already touch elsewhere
     PendingContact pc;
     pc.A = Handle<Collider2D>(ra->Owner);
     pc.B = Handle<Collider2D>(rb->Owner);

@@ -119,6 +119,7 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
 
     // b2ContactListener / b2ContactFilter
     void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
@@ -127,6 +128,9 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<PendingContact> pending_;
+    // Touching fixture contacts per pair of colliders: a collider pair begins once, when the first of its
+    // fixture pairs (a capsule has three fixtures) starts touching.
+    std::unordered_map<std::uint64_t, int> touching_;
     std::vector<PendingContact> delivering_;
     std::minstd_rand random_{12345u};
     std::uint64_t nextSerial_ = 1;
