@@ -96,7 +96,9 @@ TEST_F(DatabaseTest, DerivedKeyIsComputedOncePerKeyAndSalt) {
     for (int i = 0; i < 20; ++i) ASSERT_EQ(CountRows(Path, kKey), 2);
     auto Elapsed = std::chrono::steady_clock::now() - Start;
     EXPECT_EQ(KeyDerivationCount() - Before, 1u);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed).count(), 200);
+    // Keying every open with the text key costs at least 20 x 40 ms; the cached key stays far below that
+    // even on a loaded machine.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed).count(), 700);
 
     // A second file has its own salt and therefore its own derivation.
     std::string Other = folder_.File("b.db");
