@@ -104,7 +104,13 @@ std::optional<std::string> DeriveRawKey(std::string_view KeyText, const Salt& Fi
 }
 
 int KeyWithText(sqlite3* Db, std::string_view Text) {
-    return sqlite3_key(Db, Text.data(), static_cast<int>(Text.size()));
+    const int Code = sqlite3_key(Db, Text.data(), static_cast<int>(Text.size()));
+    // Debian builds the library with secure deletion on, which overwrites every freed page: dropping the
+    // stage table of a master update then costs more than writing it anew. Freed pages of an encrypted
+    // file stay encrypted, so the overwrite buys nothing a player's privacy needs. (Set after keying: the
+    // setting lives on the opened file, which the key unlocks.)
+    if (Code == SQLITE_OK) sqlite3_exec(Db, "PRAGMA secure_delete = OFF;", nullptr, nullptr, nullptr);
+    return Code;
 }
 
 }  // namespace
