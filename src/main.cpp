@@ -14,6 +14,8 @@
 #include "scenes/DemoScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/rig/RigLibrary.h"
+#include "scenes/ui/UiTemplates.h"
+#include "scenes/ui/UiTestScene.h"
 
 namespace {
 constexpr const char* kStartScene = DemoScene::Name;
@@ -21,7 +23,9 @@ constexpr const char* kStartScene = DemoScene::Name;
 void RegisterScenes() {
     DemoScene::Register();
     GalleryScene::Register();
+    UiTestScene::Register();
     RigLibrary::RegisterAll();
+    UiTemplates::Register();
 }
 
 // Whatever the game needs set up before its first frame, the same in window and headless runs.

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace lf {
@@ -15,6 +17,9 @@ struct InputState {
     std::vector<Touch> Touches;
     std::vector<glm::vec2> PrevPositions;  // parallel to Touches: position at the start of the frame
     std::vector<PointerEvent> Queue;
+    glm::vec2 Scroll{0.0f}, QueuedScroll{0.0f};
+    std::string Text, QueuedText;
+    std::vector<TypedKey> Keys, QueuedKeys;
 };
 InputState& S() {
     static InputState s;
@@ -127,10 +132,33 @@ void Input::Enqueue(const PointerEvent& event) {
     S().Queue.push_back(event);
 }
 
+glm::vec2 Input::ScrollDelta() {
+    return S().Scroll;
+}
+const std::string& Input::TypedText() {
+    return S().Text;
+}
+const std::vector<TypedKey>& Input::TypedKeys() {
+    return S().Keys;
+}
+
+void Input::EnqueueScroll(glm::vec2 delta) {
+    S().QueuedScroll += delta;
+}
+void Input::EnqueueText(const std::string& utf8) {
+    S().QueuedText += utf8;
+}
+void Input::EnqueueKey(TypedKey key) {
+    S().QueuedKeys.push_back(key);
+}
+
 void Input::BeginFrame() {
     auto& s = S();
     s.DownThisFrame = false;
     s.UpThisFrame = false;
+    s.Scroll = std::exchange(s.QueuedScroll, glm::vec2(0.0f));
+    s.Text = std::exchange(s.QueuedText, std::string());
+    s.Keys = std::exchange(s.QueuedKeys, std::vector<TypedKey>());
     // Touches that ended last frame are gone; the others start the frame stationary.
     for (std::size_t i = 0; i < s.Touches.size();) {
         auto ph = s.Touches[i].Phase;

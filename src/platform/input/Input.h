@@ -13,9 +13,11 @@
 // reports them. Ended and Canceled touches are listed in the frame they end and gone the frame after.
 //
 // Events arrive through Input::Enqueue (SDL, the headless script, tests) and take effect at the next
-// BeginFrame (the input step of the frame).
+// BeginFrame (the input step of the frame). The same holds for wheel scrolling and typed text and
+// editing keys, which the interface layer hands to the scroll view and the focused input field.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace lf {
@@ -28,6 +30,9 @@ struct Touch {
     glm::vec2 DeltaPosition{0.0f};  // since the previous frame
     TouchPhase Phase = TouchPhase::Began;
 };
+
+// Editing keys delivered to text input.
+enum class TypedKey { Backspace, Return, Escape };
 
 // One raw input event. Mouse events use finger -1.
 struct PointerEvent {
@@ -50,8 +55,16 @@ class Input {
     static Touch GetTouch(int index);  // index < TouchCount()
     static const std::vector<Touch>& Touches();
 
+    // ---- wheel and keyboard, this frame ----
+    static glm::vec2 ScrollDelta();         // wheel steps, x right, y up (away from the user)
+    static const std::string& TypedText();  // UTF-8
+    static const std::vector<TypedKey>& TypedKeys();
+
     // ---- feeding ----
     static void Enqueue(const PointerEvent& event);
+    static void EnqueueScroll(glm::vec2 delta);
+    static void EnqueueText(const std::string& utf8);
+    static void EnqueueKey(TypedKey key);
     // Applies queued events for the frame starting now (called by the main loop).
     static void BeginFrame();
     // Clears state and queued events.

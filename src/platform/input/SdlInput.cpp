@@ -82,6 +82,30 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
             if (e.type == SDL_FINGERUP) Fingers().erase(e.tfinger.fingerId);
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Input::EnqueueScroll(glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
+            return true;
+        }
+        case SDL_TEXTINPUT:
+            Input::EnqueueText(e.text.text);
+            return true;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    Input::EnqueueKey(TypedKey::Backspace);
+                    return true;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    Input::EnqueueKey(TypedKey::Return);
+                    return true;
+                case SDLK_ESCAPE:
+                    Input::EnqueueKey(TypedKey::Escape);
+                    return true;
+                default:
+                    return false;
+            }
         default:
             return false;
     }

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 
 namespace lf::ui {
 
@@ -59,6 +61,23 @@ void UiSystem::LayoutNow() {
 
 void UiSystem::OnBeginFrame() {
     Layout();
+    // Wheel and keyboard of this frame go to the view under the pointer and the focused field.
+    if (const glm::vec2 wheel = Input::ScrollDelta(); wheel != glm::vec2(0.0f))
+        EventSystem::InjectScroll(wheel);
+    if (!Input::TypedText().empty()) InputField::SendText(Input::TypedText());
+    for (TypedKey key : Input::TypedKeys()) {
+        switch (key) {
+            case TypedKey::Backspace:
+                InputField::SendKey(EditKey::Backspace);
+                break;
+            case TypedKey::Return:
+                InputField::SendKey(EditKey::Return);
+                break;
+            case TypedKey::Escape:
+                InputField::SendKey(EditKey::Escape);
+                break;
+        }
+    }
     EventSystem::Process();
 }
 
