@@ -23,6 +23,7 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Sign of a surface's speed when the surface is fixture B of a contact (see PreSolve).
 constexpr float kConveyorSignAsB = 1.0f;
+constexpr int kMaxRefusalLogs = 20;
 // Poses closer than this are the same (float noise of reading back what was written).
 constexpr float kPoseEpsilon = 1e-6f;
 
@@ -160,6 +161,7 @@ void World::Reset() {
     random_.seed(12345u);
     steps_ = 0;
     mismatches_ = conveyorAsA_ = conveyorAsB_ = 0;
+    refusalsLogged_ = 0;
     lastStepMs_ = maxStepMs_ = 0.0;
     conveyorsDirty_ = true;
 }
@@ -454,8 +456,14 @@ void World::SyncCollider(ColliderRecord& r) {
     std::vector<ShapeDesc> shapes;
     std::string error;
     if (!c.BuildShapes(geometry, shapes, error)) {
-        if (error != c.error_)
-            lf::detail::EngineWarning("physics: shape of '" + obj.Name() + "' is refused: " + error);
+        if (error != c.error_) {
+            // A drawn line of refused segments would log a line per segment: the first few are enough.
+            if (refusalsLogged_ < kMaxRefusalLogs)
+                lf::detail::EngineWarning("physics: shape of '" + obj.Name() + "' is refused: " + error);
+            else if (refusalsLogged_ == kMaxRefusalLogs)
+                lf::detail::EngineWarning("physics: further refused shapes in this scene are not logged");
+            ++refusalsLogged_;
+        }
         c.error_ = error;
         if (body) ApplyMass(*body);
         return;

@@ -136,6 +136,7 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     std::uint64_t nextSerial_ = 1;
     std::uint64_t steps_ = 0;
     std::uint64_t mismatches_ = 0;
+    int refusalsLogged_ = 0;
     std::uint64_t conveyorAsA_ = 0, conveyorAsB_ = 0;
     double lastStepMs_ = 0.0, maxStepMs_ = 0.0;
     bool conveyorsDirty_ = true;
