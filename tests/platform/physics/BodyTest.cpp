@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app/Time.h"
+#include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/PhysicsTestSupport.h"
 #include "platform/scene/SceneManager.h"
 
@@ -270,6 +271,40 @@ TEST_F(BodyTest, EachSceneGetsAFreshWorldAndKeptObjectsAreRebuiltInIt) {
     Step(120);
     EXPECT_TRUE(kept->IsSimulated());
     EXPECT_NEAR(kept->Position().y, -3.0f + 0.1f + 0.25f, 0.02f);
+}
+
+}  // namespace
+}  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(BodyTest, HingePinsASeesawThatTiltsUnderALoad) {
+    Rigidbody2D* bar = Crate({0.0f, 0.0f}, {3.0f, 0.1f}, "Bar");
+    auto* hinge = bar->Object().AddComponent<HingeJoint2D>();
+    Crate({1.2f, 1.0f}, {0.3f, 0.3f}, "Load");
+    Step(60);
+    EXPECT_TRUE(hinge->IsConnected());
+    // The pivot holds the bar's centre; the load's side goes down (clockwise).
+    EXPECT_NEAR(bar->Position().x, 0.0f, 0.01f);
+    EXPECT_NEAR(bar->Position().y, 0.0f, 0.01f);
+    EXPECT_LT(bar->Rotation(), -10.0f);
+
+    // With limits the tilt stops at the lower angle.
+    SceneObject::Destroy(&bar->Object());
+    Step(1);
+    Rigidbody2D* limited = Crate({5.0f, 0.0f}, {3.0f, 0.1f}, "Limited");
+    auto* h2 = limited->Object().AddComponent<HingeJoint2D>();
+    h2->SetLimits(-5.0f, 5.0f);
+    h2->SetUseLimits(true);
+    Crate({6.2f, 1.0f}, {0.3f, 0.3f}, "Load2");
+    Step(60);
+    EXPECT_NEAR(limited->Rotation(), -5.0f, 0.5f);
+    // Removing the body frees the hinge and leaves the bar static where it is.
+    Component::Destroy(limited);
+    Step(30);
+    EXPECT_FALSE(h2->IsConnected());
+    EXPECT_NEAR(Pos(&h2->Object()).y, 0.0f, 0.01f);
 }
 
 }  // namespace

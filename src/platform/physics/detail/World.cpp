@@ -9,6 +9,7 @@
 #include "platform/app/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
+#include "platform/physics/HingeJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/detail/ContactPairIndex.h"
 #include "platform/scene/EngineLog.h"
@@ -113,6 +114,10 @@ World::~World() {
         c->StaticBody = nullptr;
         if (c->Owner) c->Owner->record_ = nullptr;
     }
+    for (auto& j : joints_) {
+        j->Joint = nullptr;
+        if (j->Owner) j->Owner->record_ = nullptr;
+    }
     pairIndex_.reset();
     world_.reset();
     if (g_world == this) g_world = nullptr;
@@ -138,6 +143,11 @@ void World::Reset() {
         c->Built = false;
         c->Dirty = true;
     }
+    for (auto& j : joints_) {
+        j->Joint = nullptr;
+        j->On = nullptr;
+        j->Dirty = true;
+    }
     pending_.clear();
     touching_.clear();
     pairIndex_.reset();
@@ -146,6 +156,10 @@ void World::Reset() {
     world_ = std::make_unique<b2World>(b2Vec2(s.Gravity.x, s.Gravity.y));
     world_->SetContactListener(this);
     world_->SetContactFilter(this);
+    {
+        b2BodyDef ground;
+        ground_ = world_->CreateBody(&ground);
+    }
     if (s.IndexedPairs) {
         if (ContactPairIndex::LibraryVersionSupported()) {
             pairIndex_ = std::make_unique<ContactPairIndex>(
@@ -188,6 +202,13 @@ BodyRecord* World::AddBody(Rigidbody2D* body) {
 }
 
 void World::DetachFrom(b2Body* body) {
+    // Box2D destroys a body's joints with it.
+    for (auto& j : joints_)
+        if (j->On == body) {
+            j->Joint = nullptr;
+            j->On = nullptr;
+            j->Dirty = true;
+        }
     for (auto& c : colliders_) {
         if (c->BuiltOn == body) {
             c->Fixtures.clear();
@@ -234,6 +255,48 @@ ColliderRecord* World::AddCollider(Collider2D* collider) {
     colliders_.push_back(std::move(r));
     conveyorsDirty_ = true;
     return raw;
+}
+
+JointRecord* World::AddJoint(HingeJoint2D* joint) {
+    auto r = std::make_unique<JointRecord>();
+    r->Owner = joint;
+    JointRecord* raw = r.get();
+    joints_.push_back(std::move(r));
+    return raw;
+}
+
+void World::RemoveJoint(JointRecord* record) {
+    if (!record) return;
+    if (record->Joint) world_->DestroyJoint(record->Joint);
+    for (auto it = joints_.begin(); it != joints_.end(); ++it)
+        if (it->get() == record) {
+            joints_.erase(it);
+            break;
+        }
+}
+
+void World::SyncJoint(JointRecord& r) {
+    HingeJoint2D& h = *r.Owner;
+    auto it = bodyByObject_.find(&h.Object());
+    BodyRecord* body = it != bodyByObject_.end() ? it->second : nullptr;
+    const bool live = h.IsActiveAndEnabled() && body && body->Body && body->Owner &&
+                      !body->Owner->IsDestroying() && body->Owner->IsActiveAndEnabled();
+    if (r.Joint && (!live || r.Dirty || r.On != body->Body)) {
+        world_->DestroyJoint(r.Joint);
+        r.Joint = nullptr;
+        r.On = nullptr;
+    }
+    if (!live || r.Joint) return;
+    const glm::vec2 anchor = glm::vec2(h.Object().GetTransform().TransformPoint(glm::vec3(h.anchor_, 0.0f)));
+    if (!ValidPosition(anchor)) return;
+    b2RevoluteJointDef def;
+    def.Initialize(ground_, body->Body, b2Vec2(anchor.x, anchor.y));
+    def.enableLimit = h.useLimits_;
+    def.lowerAngle = glm::radians(h.lower_);
+    def.upperAngle = glm::radians(h.upper_);
+    r.Joint = world_->CreateJoint(&def);
+    r.On = body->Body;
+    r.Dirty = false;
 }
 
 void World::DestroyFixtures(ColliderRecord& r) {
@@ -506,6 +569,7 @@ void World::Sync() {
     if (inStep_) return;
     for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
     for (std::size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (std::size_t i = 0; i < joints_.size(); ++i) SyncJoint(*joints_[i]);
     if (conveyorsDirty_) ResolveConveyors();
 }
 
@@ -817,7 +881,7 @@ std::uint64_t World::StateHash() const {
 
 PhysicsStats World::Stats() const {
     PhysicsStats s;
-    s.Bodies = world_->GetBodyCount();
+    s.Bodies = world_->GetBodyCount() - 1;  // not the hinges' ground
     for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
         for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++s.Fixtures;
     s.Contacts = world_->GetContactCount();

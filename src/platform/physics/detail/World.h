@@ -17,6 +17,7 @@ namespace lf::physics {
 class Rigidbody2D;
 class Collider2D;
 class ConveyorSurface2D;
+class HingeJoint2D;
 }  // namespace lf::physics
 
 namespace lf::physics::detail {
@@ -58,6 +59,13 @@ struct ColliderRecord {
     ConveyorSurface2D* Conveyor = nullptr;
 };
 
+struct JointRecord {
+    HingeJoint2D* Owner = nullptr;
+    b2Joint* Joint = nullptr;
+    b2Body* On = nullptr;  // the body the joint holds
+    bool Dirty = true;
+};
+
 struct PendingContact {
     Handle<Collider2D> A, B;
     Handle<SceneObject> BodyObjectA, BodyObjectB;  // objects of the bodies (empty: static world)
@@ -86,6 +94,8 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     ColliderRecord* AddCollider(Collider2D* collider);
     void RemoveCollider(ColliderRecord* record);
     void RefreshConveyors() { conveyorsDirty_ = true; }
+    JointRecord* AddJoint(HingeJoint2D* joint);
+    void RemoveJoint(JointRecord* record);
     void RefilterAll();
 
     // Applies every pending change (bodies, shapes, teleports). Safe outside the Box2D step only.
@@ -115,6 +125,9 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     void ResolveConveyors();
     BodyRecord* FindBodyFor(const Collider2D& collider, Affine2& relative) const;
     void DetachFrom(b2Body* body);
+    void SyncJoint(JointRecord& r);
+    std::vector<std::unique_ptr<JointRecord>> joints_;
+    b2Body* ground_ = nullptr;  // the static world's anchor for hinges
     std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
 
     // b2ContactListener / b2ContactFilter
