@@ -36,7 +36,10 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    if (record_ && record_->Body) record_->Body->SetEnabled(false);
+    if (record_ && record_->Body) {
+        for (b2ContactEdge* e = record_->Body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+        record_->Body->SetEnabled(false);
+    }
 }
 
 void Rigidbody2D::OnDestroy() {

@@ -347,3 +347,58 @@ TEST_F(ContactTest, ACapsuleTouchingWithSeveralPartsBeginsOnce) {
 
 }  // namespace
 }  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(ContactTest, AShapeThatGrowsKeepsItsContactsAndPushesWhatRestsOnIt) {
+    SceneObject* ground = Ground({0.0f, -1.0f}, {4.0f, 0.2f});
+    Rigidbody2D* crate = Crate({0.0f, -0.6f});
+    auto* probe = crate->Object().AddComponent<ContactProbe>();
+    Step(60);
+    ASSERT_EQ(probe->Events.size(), 1u);
+    for (int i = 1; i <= 20; ++i) {
+        ground->GetTransform().SetLocalScale(glm::vec3(1.0f, 1.0f + 0.05f * i, 1.0f));
+        Step(1);
+    }
+    Step(30);
+    EXPECT_NEAR(crate->Position().y, -1.0f + 0.2f + 0.25f, 0.02f);  // the top is at -1 + 0.4 / 2 now
+    EXPECT_EQ(probe->Events.size(), 1u);
+    // A change of kind (here a sensor flag) rebuilds the shape: a new contact, reported as such.
+    ground->GetComponent<BoxCollider2D>()->SetSensor(true);
+    Step(1);
+    EXPECT_EQ(probe->Events.size(), 2u);
+    EXPECT_EQ(probe->Events.back().PointCount, 0);
+}
+
+}  // namespace
+}  // namespace lf::physics::testing
+
+namespace lf::physics::testing {
+namespace {
+
+TEST_F(ContactTest, SleepingBodiesFallWhenTheShapeUnderThemGoes) {
+    struct Case {
+        const char* Name;
+        void (*Remove)(SceneObject* ground);
+    };
+    for (const Case& c :
+         {Case{"disabled", [](SceneObject* g) { g->GetComponent<BoxCollider2D>()->SetEnabled(false); }},
+          Case{"inactive", [](SceneObject* g) { g->SetActive(false); }},
+          Case{"destroyed", [](SceneObject* g) { SceneObject::Destroy(g); }}}) {
+        SCOPED_TRACE(c.Name);
+        SceneObject* ground = Ground({0.0f, -1.0f}, {4.0f, 0.2f});
+        Rigidbody2D* crate = Crate({0.0f, -0.65f});
+        Step(120);
+        ASSERT_FALSE(crate->IsAwake());
+        c.Remove(ground);
+        Step(20);
+        EXPECT_LT(crate->Position().y, -0.8f);
+        SceneObject::Destroy(ground);
+        SceneObject::Destroy(&crate->Object());
+        Step(1);
+    }
+}
+
+}  // namespace
+}  // namespace lf::physics::testing

@@ -66,6 +66,15 @@ std::uint64_t FloatBits(float f) {
     return u;
 }
 
+// Wakes the bodies in contact with `body` (only those touching `fixture` when given): Box2D leaves a
+// sleeping body where it is when the shape under it goes away or changes.
+void WakeTouching(b2Body* body, const b2Fixture* fixture = nullptr) {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+        if (fixture && e->contact->GetFixtureA() != fixture && e->contact->GetFixtureB() != fixture) continue;
+        e->other->SetAwake(true);
+    }
+}
+
 }  // namespace
 
 Settings& GlobalSettings() {
@@ -223,6 +232,7 @@ void World::RemoveBody(BodyRecord* record) {
     if (!record) return;
     if (record->Body) {
         DetachFrom(record->Body);
+        WakeTouching(record->Body);
         world_->DestroyBody(record->Body);
         record->Body = nullptr;
     }
@@ -300,7 +310,10 @@ void World::SyncJoint(JointRecord& r) {
 }
 
 void World::DestroyFixtures(ColliderRecord& r) {
-    for (b2Fixture* f : r.Fixtures) f->GetBody()->DestroyFixture(f);
+    for (b2Fixture* f : r.Fixtures) {
+        WakeTouching(f->GetBody(), f);
+        f->GetBody()->DestroyFixture(f);
+    }
     r.Fixtures.clear();
     r.BuiltOn = nullptr;
     r.Built = false;
@@ -362,6 +375,7 @@ void World::SyncBody(BodyRecord& r) {
     if (rb.IsDestroying()) {
         if (r.Body) {
             DetachFrom(r.Body);
+            WakeTouching(r.Body);
             world_->DestroyBody(r.Body);
             r.Body = nullptr;
         }
@@ -415,13 +429,17 @@ void World::SyncBody(BodyRecord& r) {
             } else {
                 r.Body->SetTransform(b2Vec2(p.x, p.y), a);
                 r.Body->SetAwake(true);
+                WakeTouching(r.Body);
                 r.SyncedPosition = p;
                 r.SyncedAngle = a;
             }
         }
     }
     const bool enabled = rb.IsActiveAndEnabled();
-    if (enabled != r.Body->IsEnabled()) r.Body->SetEnabled(enabled);
+    if (enabled != r.Body->IsEnabled()) {
+        if (!enabled) WakeTouching(r.Body);
+        r.Body->SetEnabled(enabled);
+    }
 }
 
 BodyRecord* World::FindBodyFor(const Collider2D& collider, Affine2& relative) const {
@@ -491,6 +509,7 @@ void World::SyncCollider(ColliderRecord& r) {
             } else if (glm::length(p - r.StaticPosition) > kPoseEpsilon ||
                        std::abs(a - r.StaticAngle) > kPoseEpsilon) {
                 r.StaticBody->SetTransform(b2Vec2(p.x, p.y), a);
+                WakeTouching(r.StaticBody);
             }
             r.StaticPosition = p;
             r.StaticAngle = a;
@@ -508,6 +527,39 @@ void World::SyncCollider(ColliderRecord& r) {
         for (b2Fixture* f : r.Fixtures) f->Refilter();
     }
     if (!rebuild) return;
+
+    // Only the geometry changed (a scale or a relative pose): reshape the fixtures in place, so that the
+    // contacts persist (no new contact-begin for a shape that merely grows or shrinks).
+    if (!r.Dirty && r.Built && target && r.BuiltOn == target && !r.Fixtures.empty()) {
+        std::vector<ShapeDesc> shapes;
+        std::string error;
+        bool same = c.BuildShapes(geometry, shapes, error) && shapes.size() == r.Fixtures.size();
+        for (std::size_t i = 0; same && i < shapes.size(); ++i)
+            same = (shapes[i].Type == ShapeDesc::Kind::Circle) ==
+                   (r.Fixtures[i]->GetType() == b2Shape::e_circle);
+        if (same) {
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                const ShapeDesc& sd = shapes[i];
+                b2Shape* shape = r.Fixtures[i]->GetShape();
+                if (sd.Type == ShapeDesc::Kind::Circle) {
+                    auto* circle = static_cast<b2CircleShape*>(shape);
+                    circle->m_p.Set(sd.Center.x, sd.Center.y);
+                    circle->m_radius = sd.Radius;
+                } else {
+                    b2Vec2 v[b2_maxPolygonVertices];
+                    for (int k = 0; k < sd.Count; ++k) v[k].Set(sd.Vertices[k].x, sd.Vertices[k].y);
+                    static_cast<b2PolygonShape*>(shape)->Set(v, sd.Count);
+                }
+            }
+            // Refresh the broad-phase boxes now (a body that does not move would keep the old ones).
+            target->SetTransform(target->GetPosition(), target->GetAngle());
+            if (target->GetType() != b2_staticBody) target->SetAwake(true);
+            WakeTouching(target);
+            r.Geometry = geometry;
+            if (body) ApplyMass(*body);
+            return;
+        }
+    }
 
     DestroyFixtures(r);
     r.Dirty = false;
