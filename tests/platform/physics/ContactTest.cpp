@@ -388,13 +388,14 @@ TEST_F(ContactTest, SleepingBodiesFallWhenTheShapeUnderThemGoes) {
           Case{"destroyed", [](SceneObject* g) { SceneObject::Destroy(g); }}}) {
         SCOPED_TRACE(c.Name);
         SceneObject* ground = Ground({0.0f, -1.0f}, {4.0f, 0.2f});
+        Handle<SceneObject> groundHandle(ground);
         Rigidbody2D* crate = Crate({0.0f, -0.65f});
         Step(120);
         ASSERT_FALSE(crate->IsAwake());
         c.Remove(ground);
         Step(20);
         EXPECT_LT(crate->Position().y, -0.8f);
-        SceneObject::Destroy(ground);
+        SceneObject::Destroy(groundHandle.Get());
         SceneObject::Destroy(&crate->Object());
         Step(1);
     }
