@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/master/KeyStoreUtility.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
@@ -30,6 +31,10 @@ void RegisterScenes() {
 
 // Whatever the game needs set up before its first frame, the same in window and headless runs.
 void StartServices(const lf::app::Options& opt) {
+    // The phone layout: the key store travels in the package and is copied to the private folder at
+    // every start; the database is then opened with its key.
+    if (auto st = KeyStoreUtility::CopyKeyStoreFile(); !st)
+        std::fprintf(stderr, "linefuse: key store: %s\n", st.Error().c_str());
     lf::render::InstallResourceLoaders();
     lf::Audio::Init(opt.Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
     if (!opt.ContentUrl.empty()) TQTimeUtil::ServerTimeHost = opt.ContentUrl;
