@@ -32,6 +32,20 @@ void TQAudioManager::OnFirstActivate() {
     EnsureBgmSource();
 }
 
+void TQAudioManager::OnDestroy() {
+    auto timers = std::move(seGuardTimers_);
+    seGuardTimers_.clear();
+    for (auto& t : timers) t.Timer.Dispose();
+}
+
+void TQAudioManager::ReleaseSeName(const std::string& SeName) {
+    auto name = std::find(PlayingSeName.begin(), PlayingSeName.end(), SeName);
+    if (name != PlayingSeName.end()) PlayingSeName.erase(name);
+    auto timer = std::find_if(seGuardTimers_.begin(), seGuardTimers_.end(),
+                              [&SeName](const SeGuardTimer& t) { return t.Name == SeName; });
+    if (timer != seGuardTimers_.end()) seGuardTimers_.erase(timer);
+}
+
 lf::AudioSource* TQAudioManager::AddSeSource() {
     auto* source = Object().AddComponent<lf::AudioSource>();
     SeSourceList.emplace_back(source);
@@ -67,12 +81,9 @@ lf::AudioSource* TQAudioManager::PlaySE(const std::string& SeName, bool IsLoop) 
 
     PlayingSeName.push_back(SeName);
     // Real time, so a frozen time scale (an overlay covering the game) does not block the effect for ever.
-    lf::rx::Timer(SeRepeatGuardSeconds, lf::rx::TimeKind::Real)
-        .Subscribe([this, SeName](const std::int64_t&) {
-            auto it = std::find(PlayingSeName.begin(), PlayingSeName.end(), SeName);
-            if (it != PlayingSeName.end()) PlayingSeName.erase(it);
-        })
-        .AddTo(this);
+    auto timer = lf::rx::Timer(SeRepeatGuardSeconds, lf::rx::TimeKind::Real)
+                     .Subscribe([this, SeName](const std::int64_t&) { ReleaseSeName(SeName); });
+    seGuardTimers_.push_back({SeName, std::move(timer)});
     return source;
 }
 

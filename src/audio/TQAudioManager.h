@@ -24,6 +24,7 @@
 
 #include "core/TQSingleton.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/rx/Subscription.h"
 #include "platform/scene/Handle.h"
 
 // What the audio manager reads from the application manager and the player record.
@@ -58,6 +59,7 @@ class TQAudioManager : public TQSingleton<TQAudioManager> {
     std::vector<std::string> PlayingSeName;
 
     void OnFirstActivate() override;
+    void OnDestroy() override;
 
     // Hands over the source of the parameter and the player's music volume (may be null).
     void SetHost(std::shared_ptr<const ITQAudioHost> host) { host_ = std::move(host); }
@@ -113,6 +115,15 @@ class TQAudioManager : public TQSingleton<TQAudioManager> {
     float GetParam(const std::string& Key) const;
     float GetPlayerBgmVolume() const;
 
+    // Ends the 100 ms guard of an effect name.
+    void ReleaseSeName(const std::string& SeName);
+
+    struct SeGuardTimer {
+        std::string Name;
+        lf::rx::Subscription Timer;
+    };
+    // The running guard timers (one per name in PlayingSeName), disposed when the manager goes.
+    std::vector<SeGuardTimer> seGuardTimers_;
     std::shared_ptr<const ITQAudioHost> host_;
     float lastSetBgmVolume_ = 1.0f;
     bool lastSetBgmVolumeKnown_ = false;

@@ -27,6 +27,16 @@ TEST_F(TQAudioManagerEffectTest, SameEffectWithin100MsPlaysOnceAndAgainAfterward
     EXPECT_EQ(backend_->PlaysOf("se_tap"), 2);
 }
 
+TEST_F(TQAudioManagerEffectTest, ManagerDestroyedWhileGuardsAndCallbacksArePending) {
+    int calls = 0;
+    manager_->PlaySE("se_tap");
+    manager_->PlaySE("se_clear", [&calls] { ++calls; });
+    SceneObject::Destroy(&manager_->Object());
+    Step(20);  // the guard timers and the end-of-effect check would have run by now
+    EXPECT_EQ(TQAudioManager::Instance(), nullptr);
+    EXPECT_EQ(calls, 0) << "callbacks of a destroyed manager do not run";
+}
+
 TEST_F(TQAudioManagerEffectTest, PoolOfFiveReusesFreePlayersAndGrowsWhenAllAreBusy) {
     ASSERT_EQ(manager_->SeSourceList.size(), 5u);
     AudioSource* a = manager_->PlaySE("se_tap");
