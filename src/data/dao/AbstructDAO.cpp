@@ -429,9 +429,15 @@ int AbstructDAO::InsertDataBySentence(const std::string& AttributesText, const s
                 Stmt) != db::kOk) {
         return 1;
     }
-    int Step = db::Step(Stmt);
+    return StepAndCommit(Stmt, "insert");
+}
+
+// Runs a prepared write inside the open transaction: rolls back on failure, else commits and closes.
+int AbstructDAO::StepAndCommit(db::Statement* Stmt, const char* What) {
+    const int Step = db::Step(Stmt);
     if (!IsStepOk(Step)) {
-        LogFailure("insert failed (" + std::to_string(Step) + "): " + db::ErrorMessage(DatabasePtr));
+        LogFailure(std::string(What) + " failed (" + std::to_string(Step) +
+                   "): " + db::ErrorMessage(DatabasePtr));
         TransactionRollBack(Stmt);
         return 1;
     }
@@ -453,17 +459,7 @@ int AbstructDAO::UpdateBySentence(const std::string& Set, const std::string& Whe
         "UPDATE " + QuotedTable() + " SET " + Set + (Where.empty() ? ";" : " WHERE " + Where + ";");
     db::Statement* Stmt = nullptr;
     if (Prepare(Sql, Stmt) != db::kOk) return 1;
-    int Step = db::Step(Stmt);
-    if (!IsStepOk(Step)) {
-        LogFailure("update failed (" + std::to_string(Step) + "): " + db::ErrorMessage(DatabasePtr));
-        TransactionRollBack(Stmt);
-        return 1;
-    }
-    db::Reset(Stmt);
-    if (TransactionCommit(Stmt) != db::kOk) return 1;
-    db::Finalize(Stmt);
-    SQLiteClose();
-    return 0;
+    return StepAndCommit(Stmt, "update");
 }
 
 int AbstructDAO::UpdateRowById(const std::vector<std::string>& ColumnNameList,
@@ -495,17 +491,7 @@ int AbstructDAO::UpdateRowById(const std::vector<std::string>& ColumnNameList,
         }
     }
     db::BindInt64(Stmt, static_cast<int>(Values.size() + 1), Id);
-    int Step = db::Step(Stmt);
-    if (!IsStepOk(Step)) {
-        LogFailure("update failed (" + std::to_string(Step) + "): " + db::ErrorMessage(DatabasePtr));
-        TransactionRollBack(Stmt);
-        return 1;
-    }
-    db::Reset(Stmt);
-    if (TransactionCommit(Stmt) != db::kOk) return 1;
-    db::Finalize(Stmt);
-    SQLiteClose();
-    return 0;
+    return StepAndCommit(Stmt, "update");
 }
 
 int AbstructDAO::CountAllData() {

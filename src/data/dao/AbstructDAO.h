@@ -91,6 +91,7 @@ class AbstructDAO {
     int TransactionCommit(lf::db::Statement* StmHandle = nullptr);
     // ROLLBACK, finalize the statement and close the database.
     int TransactionRollBack(lf::db::Statement* StmHandle = nullptr);
+    int StepAndCommit(lf::db::Statement* Stmt, const char* What);
     // Appends the result's column names and every row; returns the number of rows appended.
     int CreateResultTable(lf::db::Statement* StmHandle, ResultTable& Result);
     std::string GetColumnName(lf::db::Statement* StmHandle, int Index);

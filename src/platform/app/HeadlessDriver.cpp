@@ -45,26 +45,9 @@ std::uint64_t HeadlessDriver::Frame() const {
 }
 
 void HeadlessDriver::Touch(TouchPhase phase, glm::vec2 position, int finger) {
-    PointerEvent e;
-    e.Finger = finger < 0 ? 0 : finger;
-    e.Position = position;
-    switch (phase) {
-        case TouchPhase::Began:
-            e.Type = PointerEvent::Kind::Down;
-            break;
-        case TouchPhase::Moved:
-            e.Type = PointerEvent::Kind::Move;
-            break;
-        case TouchPhase::Stationary:
-            return;
-        case TouchPhase::Ended:
-            e.Type = PointerEvent::Kind::Up;
-            break;
-        case TouchPhase::Canceled:
-            e.Type = PointerEvent::Kind::Cancel;
-            break;
-    }
-    Input::Enqueue(e);
+    const auto kind = PointerKindForPhase(phase);
+    if (!kind) return;
+    Input::Enqueue(PointerEvent{*kind, finger < 0 ? 0 : finger, position});
 }
 
 SceneObject* HeadlessDriver::Find(std::string_view name, bool includeInactive) const {

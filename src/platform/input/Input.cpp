@@ -132,6 +132,22 @@ void Input::Enqueue(const PointerEvent& event) {
     S().Queue.push_back(event);
 }
 
+std::optional<PointerEvent::Kind> PointerKindForPhase(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return PointerEvent::Kind::Down;
+        case TouchPhase::Moved:
+            return PointerEvent::Kind::Move;
+        case TouchPhase::Stationary:
+            return std::nullopt;
+        case TouchPhase::Ended:
+            return PointerEvent::Kind::Up;
+        case TouchPhase::Canceled:
+            return PointerEvent::Kind::Cancel;
+    }
+    return std::nullopt;
+}
+
 glm::vec2 Input::ScrollDelta() {
     return S().Scroll;
 }

@@ -17,6 +17,7 @@
 // editing keys, which the interface layer hands to the scroll view and the focused input field.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct PointerEvent {
     int Finger = -1;
     glm::vec2 Position{0.0f};  // screen pixels, origin bottom-left
 };
+
+// The raw event that puts a touch into `phase`; none for Stationary (nothing to report).
+std::optional<PointerEvent::Kind> PointerKindForPhase(TouchPhase phase);
 
 class Input {
   public:

@@ -208,28 +208,9 @@ void ScriptedInput::Add(const ScriptedTouch& t) {
 void ScriptedInput::Feed(std::uint64_t frame) const {
     auto it = std::lower_bound(touches_.begin(), touches_.end(), frame,
                                [](const ScriptedTouch& x, std::uint64_t f) { return x.Frame < f; });
-    for (; it != touches_.end() && it->Frame == frame; ++it) {
-        PointerEvent e;
-        e.Finger = it->Finger;
-        e.Position = it->Position;
-        switch (it->Phase) {
-            case TouchPhase::Began:
-                e.Type = PointerEvent::Kind::Down;
-                break;
-            case TouchPhase::Moved:
-                e.Type = PointerEvent::Kind::Move;
-                break;
-            case TouchPhase::Stationary:
-                continue;
-            case TouchPhase::Ended:
-                e.Type = PointerEvent::Kind::Up;
-                break;
-            case TouchPhase::Canceled:
-                e.Type = PointerEvent::Kind::Cancel;
-                break;
-        }
-        Input::Enqueue(e);
-    }
+    for (; it != touches_.end() && it->Frame == frame; ++it)
+        if (const auto kind = PointerKindForPhase(it->Phase))
+            Input::Enqueue(PointerEvent{*kind, it->Finger, it->Position});
 }
 
 }  // namespace lf
