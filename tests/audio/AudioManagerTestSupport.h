@@ -64,9 +64,9 @@ class AudioManagerTest : public EngineTest {
         EngineTest::SetUp();
         // Effects of 0.2 s, music of 1 s (looped).
         for (const char* se : {"se_tap", "se_popup", "se_clear", "se_fusion", "se_draw", "se_camera_share"})
-            ResourceRegistry::Register<AudioClip>(TQAudioManager::SePathPrefix + se, NamedClip(se, 0.2));
+            Register(TQAudioManager::SePathPrefix + se, NamedClip(se, 0.2));
         for (const char* bgm : {"bgm_pop00", "bgm_pop01", "bgm_pop02", "bgm_pop03"})
-            ResourceRegistry::Register<AudioClip>(TQAudioManager::BgmPathPrefix + bgm, NamedClip(bgm, 1.0));
+            Register(TQAudioManager::BgmPathPrefix + bgm, NamedClip(bgm, 1.0));
         SceneManager::RegisterScene("AudioManagerFirst", [](Scene&) {
             SceneObject::Create("AudioManager")->AddComponent<TQAudioManager>();
         });
@@ -78,9 +78,12 @@ class AudioManagerTest : public EngineTest {
     }
     void TearDown() override {
         EngineTest::TearDown();
-        ResourceRegistry::Clear<AudioClip>();
-        AudioClip::ClearCache();
+        for (auto& path : registered_) ResourceRegistry::Unregister<AudioClip>(path);
         Audio::Shutdown();
+    }
+    void Register(const std::string& path, std::shared_ptr<AudioClip> clip) {
+        ResourceRegistry::Register<AudioClip>(path, std::move(clip));
+        registered_.push_back(path);
     }
     // Frames of 1/60 s: 7 frames pass the 100 ms guard, 15 frames outlast a 0.2 s effect.
     void PassGuard() { Step(7); }
@@ -94,6 +97,9 @@ class AudioManagerTest : public EngineTest {
 
     TQAudioManager* manager_ = nullptr;
     RecordingAudioBackend* backend_ = nullptr;
+
+  private:
+    std::vector<std::string> registered_;
 };
 
 // A host with fixed answers.
