@@ -14,16 +14,18 @@
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/SandboxScene.h"
 #include "scenes/rig/RigLibrary.h"
 #include "scenes/ui/UiTemplates.h"
 #include "scenes/ui/UiTestScene.h"
 
 namespace {
-constexpr const char* kStartScene = DemoScene::Name;
+constexpr const char* kStartScene = SandboxScene::Name;
 
 void RegisterScenes() {
     DemoScene::Register();
     GalleryScene::Register();
+    SandboxScene::Register();
     UiTestScene::Register();
     RigLibrary::RegisterAll();
     UiTemplates::Register();

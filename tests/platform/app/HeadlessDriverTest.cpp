@@ -61,8 +61,8 @@ TEST(HeadlessDriver, StartRefusesAnUnknownScene) {
 TEST(GameProgram, HeadlessRunPrintsExactlyOneJsonLineAndExitsZero) {
     lf::testing::ScratchDir dir;
     const std::string input = dir.Write("touches.json", kTwoPresses);
-    auto r = lf::testing::RunProgram(
-        kProgram, {"--headless", "--frames", "120", "--input", input, "--data-dir", dir.Path() + "/data"});
+    auto r = lf::testing::RunProgram(kProgram, {"--headless", "--scene", "Demo", "--frames", "120", "--input",
+                                                input, "--data-dir", dir.Path() + "/data"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     ASSERT_FALSE(r.Out.empty());
     EXPECT_EQ(r.Out.back(), '\n');
@@ -78,8 +78,8 @@ TEST(GameProgram, HeadlessRunPrintsExactlyOneJsonLineAndExitsZero) {
 TEST(GameProgram, FrameTimeAndSizeOptionsReachTheLoop) {
     lf::testing::ScratchDir dir;
     // 0.25 s frames: 8 frames = 2 s, so the demo's once-a-second heartbeat has fired twice.
-    auto r = lf::testing::RunProgram(kProgram, {"--headless", "--frames", "8", "--dt", "0.25", "--size",
-                                                "320x568", "--data-dir", dir.Path()});
+    auto r = lf::testing::RunProgram(kProgram, {"--headless", "--scene", "Demo", "--frames", "8", "--dt",
+                                                "0.25", "--size", "320x568", "--data-dir", dir.Path()});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(Json::parse(r.Out)["demoSeconds"], 2);
 }
