@@ -121,7 +121,13 @@ TEST_F(ResourceRegistryTest, LoadAsksOnceMoreAfterAMissThenGivesNone) {
     EXPECT_EQ(TQResourceCommon::Load<Probe>("Unknown", false), nullptr);
     EXPECT_EQ(calls, 12);  // exactly one retry
 
-    // Typed forms give none while nothing of their kind is registered.
+    // Typed forms give none while nothing of their kind is registered (and no loader is installed: a
+    // renderer made by an earlier test in this process installs some).
+    lf::ResourceRegistry::SetLoader<lf::Material>(nullptr);
+    lf::ResourceRegistry::SetLoader<lf::Sprite>(nullptr);
+    lf::ResourceRegistry::SetLoader<lf::Font>(nullptr);
+    lf::ResourceRegistry::SetLoader<lf::SkeletonData>(nullptr);
+    lf::ResourceRegistry::SetLoader<lf::AnimatorController>(nullptr);
     EXPECT_EQ(TQResourceCommon::LoadMaterial("Materials/UIHue"), nullptr);
     EXPECT_EQ(TQResourceCommon::LoadSprite("Images/none"), nullptr);
     EXPECT_EQ(TQResourceCommon::LoadFont("Fonts/none"), nullptr);

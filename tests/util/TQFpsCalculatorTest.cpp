@@ -57,6 +57,7 @@ TEST(TQFpsCalculator, ShowsFramesPerRealSecondEveryHalfSecond) {
 }
 
 TEST(TQFpsCalculator, WithoutALabelItStillCounts) {
+    TQFpsCalculator::FindLabel = nullptr;  // no interface layer: nothing to look the label up with
     double now = 0.0;
     TQFpsCalculator fps;
     fps.RealTime = [&] { return now; };
