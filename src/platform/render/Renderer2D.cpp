@@ -126,10 +126,17 @@ void DrawSprite(DrawContext& ctx, const SpriteDraw& d) {
         v.push_back(Vertex::Make(e.x, e.y, tint, u0, v1));
         for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
     }
-    // Output pixels per texel, for the choice of a smaller texture level.
+    // Output pixels per texel, for the choice of a smaller texture level: the most magnified piece decides,
+    // so a sprite drawn larger than its native size through its drawing size stays sharp.
     float sx = std::sqrt(d.World[0][0] * d.World[0][0] + d.World[0][1] * d.World[0][1]);
     float sy = std::sqrt(d.World[1][0] * d.World[1][0] + d.World[1][1] * d.World[1][1]);
     float texelScale = ctx.PixelsPerUnit * std::max(sx, sy) / s.PixelsPerUnit();
+    for (const SpritePiece& p : pieces) {
+        if (p.Texels.z > 0.0f)
+            texelScale = std::max(texelScale, ctx.PixelsPerUnit * sx * std::abs(p.Local.z) / p.Texels.z);
+        if (p.Texels.w > 0.0f)
+            texelScale = std::max(texelScale, ctx.PixelsPerUnit * sy * std::abs(p.Local.w) / p.Texels.w);
+    }
     ctx.Device->DrawTriangles(tex.get(), v, idx, BlendMode::Alpha, texelScale);
 }
 

@@ -128,6 +128,31 @@ TEST_F(RendererTest, SlicedDrawingSizeIsIndependentOfScaleAndKeepsBorders) {
     EXPECT_GT(mid4 - top4, 4);
 }
 
+TEST_F(RendererTest, ASpriteEnlargedThroughItsDrawingSizeKeepsItsDetail) {
+    // 64 texels of 2-texel stripes, 64 texels per unit, on an object scaled down to a quarter but drawn
+    // 32 units wide: 8 world units = 160 output pixels, so each stripe covers 5 pixels. Picking a smaller
+    // texture level by the object's scale alone would average the stripes into grey.
+    auto stripes = std::make_shared<Texture>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) stripes->SetPixel(x, y, (x / 2) % 2 ? Color::Black() : Color::White());
+    stripes->MarkChanged();
+    auto* o = SceneObject::Create("Stripes");
+    o->GetTransform().SetLocalScale(glm::vec2(0.25f, 0.25f));
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprite::FromTexture(stripes, 0.5f, 0.5f, 64.0f));
+    r->DrawMode = render::SpriteDrawMode::Sliced;
+    r->Size = {32, 32};
+    auto t = Frame();
+    int bright = 0, dark = 0;
+    for (int x = 20; x < 180; ++x) {  // the sprite spans output pixels 20..179
+        const float v = t->GetPixel(x, 100).r;
+        bright += v > 0.8f;
+        dark += v < 0.2f;
+    }
+    EXPECT_GE(bright, 40);
+    EXPECT_GE(dark, 40);
+}
+
 TEST_F(RendererTest, TiledDrawingRepeatsAtNativeSize) {
     auto sprite = render::SpriteLibrary::Get("hint_dash");  // 0.5 × 0.25 units
     for (float width : {2.0f, 3.25f}) {
