@@ -21,6 +21,13 @@ struct Color {
     }
     // Parses "#RRGGBB" or "#RRGGBBAA" (the '#' is optional); false leaves `out` untouched.
     static bool TryParse(std::string_view text, Color& out);
+    // The value of one hexadecimal digit (either case), or -1.
+    static constexpr int HexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
 
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }

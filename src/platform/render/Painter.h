@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <span>
 
@@ -12,6 +13,22 @@
 #include "platform/render/Texture.h"
 
 namespace lf::paint {
+
+// Draws colour `c` with opacity `alpha` over the RGBA8 texel `o` (source over, straight alpha).
+inline void BlendOver(std::uint8_t* o, const Color& c, float alpha) {
+    const float sa = std::clamp(alpha, 0.0f, 1.0f);
+    if (sa <= 0) return;
+    const float da = o[3] / 255.0f;
+    const float oa = sa + da * (1 - sa);
+    auto mix = [&](float s, std::uint8_t d) {
+        return static_cast<std::uint8_t>(
+            std::clamp((s * sa + d / 255.0f * da * (1 - sa)) / oa * 255.0f + 0.5f, 0.0f, 255.0f));
+    };
+    o[0] = mix(c.r, o[0]);
+    o[1] = mix(c.g, o[1]);
+    o[2] = mix(c.b, o[2]);
+    o[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
+}
 
 inline float Length(glm::vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -70,19 +87,7 @@ void Fill(Texture& tex, Sdf&& sdf, Shade&& shade) {
             float cov = Coverage(sdf(p));
             if (cov <= 0) continue;
             Color c = shade(p);
-            float sa = c.a * cov;
-            std::uint8_t* o = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            float da = o[3] / 255.0f;
-            float oa = sa + da * (1 - sa);
-            if (oa <= 0) continue;
-            auto mix = [&](float s, std::uint8_t d) {
-                return static_cast<std::uint8_t>(
-                    std::clamp((s * sa + d / 255.0f * da * (1 - sa)) / oa * 255.0f + 0.5f, 0.0f, 255.0f));
-            };
-            o[0] = mix(c.r, o[0]);
-            o[1] = mix(c.g, o[1]);
-            o[2] = mix(c.b, o[2]);
-            o[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
+            BlendOver(&px[(static_cast<std::size_t>(y) * w + x) * 4], c, c.a * cov);
         }
     tex.MarkChanged();
 }

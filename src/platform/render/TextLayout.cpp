@@ -1,5 +1,7 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/render/Painter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -211,23 +213,6 @@ float PreferredHeight(std::string_view text, const TextStyle& style, float width
     return std::ceil(LayoutText(text, style, std::max(0.0f, width)).ContentHeight);
 }
 
-namespace {
-void Over(std::uint8_t* o, const Color& c, float alpha) {
-    float sa = std::clamp(alpha, 0.0f, 1.0f);
-    if (sa <= 0) return;
-    float da = o[3] / 255.0f;
-    float oa = sa + da * (1 - sa);
-    auto mix = [&](float s, std::uint8_t d) {
-        return static_cast<std::uint8_t>(
-            std::clamp((s * sa + d / 255.0f * da * (1 - sa)) / oa * 255.0f + 0.5f, 0.0f, 255.0f));
-    };
-    o[0] = mix(c.r, o[0]);
-    o[1] = mix(c.g, o[1]);
-    o[2] = mix(c.b, o[2]);
-    o[3] = static_cast<std::uint8_t>(std::clamp(oa * 255.0f + 0.5f, 0.0f, 255.0f));
-}
-}  // namespace
-
 std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face) {
     int w = std::max(1, static_cast<int>(std::ceil(layout.BoxWidth)));
     int h = std::max(1, static_cast<int>(std::ceil(layout.BoxHeight)));
@@ -251,7 +236,8 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
                     bool edge = x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
                     int X = gx + x, Y = gy + y;
                     if (edge && X >= 0 && Y >= 0 && X < w && Y < h)
-                        Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C), g.C.a);
+                        paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
+                                         g.C.a);
                 }
             continue;
         }
@@ -263,8 +249,8 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
                 if (X < 0 || X >= w) continue;
                 std::uint8_t a = g.G->Alpha[static_cast<std::size_t>(y) * g.G->Width + x];
                 if (!a) continue;
-                Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
-                     g.C.a * a / 255.0f);
+                paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
+                                 g.C.a * a / 255.0f);
             }
         }
     }
@@ -287,7 +273,7 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
                 if (fx < 0 || fx > 1 || fy < 0 || fy > 1) continue;
                 float u = s.S->U(fx * r.Width), v = s.S->V((1 - fy) * r.Height);
                 Color c = src.Sample(u, v) * s.C;
-                Over(&px[(static_cast<std::size_t>(Y) * w + X) * 4], c, c.a);
+                paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], c, c.a);
             }
     }
     tex->MarkChanged();
