@@ -1,0 +1,4 @@
+#include "data/master/TQDataManager.h"
+
+TQDataManager::TQDataManager() = default;
+TQDataManager::~TQDataManager() = default;

@@ -1,0 +1,4 @@
+#include "data/master/TQDataManagerModel.h"
+
+void TQDataManagerModel::SavePlayerData() {}
+void TQDataManagerModel::SavePlayerEntity() {}

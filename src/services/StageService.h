@@ -1,0 +1,6 @@
+#pragma once
+// Plain service object created once by the application manager (reached as SVC).
+
+class StageService {
+  public:
+};
