@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     const lf::app::ParseResult parsed = lf::app::ParseOptions(argc, argv);
     if (!parsed.Ok()) return UsageError(parsed.Error);
     const lf::app::Options& opt = parsed.Values;
+    lf::app::SetCurrentOptions(opt);
     if (opt.Help) {
         std::fputs(lf::app::Usage().c_str(), stdout);
         return 0;

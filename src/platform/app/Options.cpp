@@ -116,11 +116,76 @@ const std::vector<OptionSpec>& Table() {
              o.ContentUrl = v;
              return std::string();
          }},
+        {"--time-url", "URL", "base address of the server-time service (default: the --content-url)",
+         [](Options& o, const std::string& v) {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                 return "--time-url: expected an address starting with http:// or https://, got '" + v + "'";
+             o.TimeUrl = v;
+             return std::string();
+         }},
+        {"--ads", "MODE",
+         "simulated advertising: ready, unready, fail or slow (default: $LINEFUSE_ADS, else ready)",
+         [](Options& o, const std::string& v) {
+             if (v != "ready" && v != "unready" && v != "fail" && v != "slow")
+                 return "--ads: expected ready, unready, fail or slow, got '" + v + "'";
+             o.Ads = v;
+             return std::string();
+         }},
+        {"--debug", nullptr, "allow the tester's debug menu (F12, or a long press on the top-left corner)",
+         [](Options& o, const std::string&) {
+             o.Debug = true;
+             return std::string();
+         }},
+        {"--stage", "L:S", "play stage S of level L at once, skipping the title",
+         [](Options& o, const std::string& v) {
+             auto c = v.find(':');
+             long long l = 0, st = 0;
+             if (c == std::string::npos || !ParseInt(v.substr(0, c), 1, 100000, l) ||
+                 !ParseInt(v.substr(c + 1), 1, 1000000, st))
+                 return "--stage: expected LEVEL:STAGE with whole numbers from 1, got '" + v + "'";
+             o.StageLevel = static_cast<int>(l);
+             o.StageId = static_cast<int>(st);
+             return std::string();
+         }},
+        {"--stage-file", "FILE", "play this stage document from disk at once, skipping the title",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--stage-file: expected a file name");
+             o.StageFile = v;
+             return std::string();
+         }},
+        {"--verify-content", "DIR", "headless: prove every stage of a content folder solvable, print a table",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--verify-content: expected a folder");
+             o.VerifyContent = v;
+             return std::string();
+         }},
+        {"--seed", "N", "seed of the game's random draws (default: from the clock)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, 0, 9223372036854775807LL, n))
+                 return "--seed: expected a whole number from 0, got '" + v + "'";
+             o.Seed = n;
+             return std::string();
+         }},
     };
     return table;
 }
 
 }  // namespace
+
+namespace {
+Options& CurrentStorage() {
+    static Options current;
+    return current;
+}
+}  // namespace
+
+const Options& CurrentOptions() {
+    return CurrentStorage();
+}
+void SetCurrentOptions(const Options& options) {
+    CurrentStorage() = options;
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;

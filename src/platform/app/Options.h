@@ -3,7 +3,9 @@
 // usage text. To add an option: add a field here and one row to the table.
 //
 //   linefuse [--headless] [--frames N] [--dt S] [--input FILE] [--data-dir DIR] [--scene NAME]
-//            [--size WxH] [--screenshot FILE] [--screenshot-frame N] [--content-url URL] [--help]
+//            [--size WxH] [--screenshot FILE] [--screenshot-frame N] [--content-url URL]
+//            [--time-url URL] [--ads MODE] [--debug] [--stage L:S] [--stage-file FILE]
+//            [--verify-content DIR] [--seed N] [--help]
 // Values are given as "--opt VALUE" or "--opt=VALUE". Unknown options and bad values are errors (the
 // program prints the message and the usage on stderr and exits with 2).
 #include <optional>
@@ -25,7 +27,20 @@ struct Options {
     std::string Screenshot;   // write a PNG of one frame to this file
     int ScreenshotFrame = 0;  // the frame to capture; 0: the last frame of a headless run
     std::string ContentUrl;   // base address of the content server (master data and server time)
+    std::string TimeUrl;      // base address of the server-time service; empty: ContentUrl
+    std::string Ads;          // simulated advertising: "ready", "unready", "fail" or "slow"; empty: the
+                              // environment variable LINEFUSE_ADS, else "ready"
+    bool Debug = false;       // the tester's debug menu can be opened
+    int StageLevel = 0;       // --stage LEVEL:STAGE (0: not given): play one stage, skipping the title
+    int StageId = 0;
+    std::string StageFile;      // --stage-file: play this stage document from disk
+    std::string VerifyContent;  // --verify-content DIR: prove every stage of a content folder solvable
+    long long Seed = -1;        // seed of the game's random draws; -1: from the clock
 };
+
+// The options of this run, as parsed by the program (defaults until SetCurrent is called).
+const Options& CurrentOptions();
+void SetCurrentOptions(const Options& options);
 
 struct ParseResult {
     Options Values;
