@@ -26,6 +26,17 @@ Settings& Config() {
     return Instance;
 }
 
+// The one batch of the process (see AbstructDAO::Batch); main thread only.
+struct BatchState {
+    db::Connection* Db = nullptr;
+    int Depth = 0;
+    bool Failed = false;
+};
+BatchState& CurrentBatch() {
+    static BatchState State;
+    return State;
+}
+
 std::string_view Trim(std::string_view Text) {
     while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front()))) Text.remove_prefix(1);
     while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.back()))) Text.remove_suffix(1);
@@ -113,6 +124,8 @@ void AbstructDAO::LogFailure(const std::string& What) const {
     std::string Name =
         SqlNames::IsPlainIdentifier(TableName) ? TableName : std::string("(refused table name)");
     Define::Log(Name + ": " + What);
+    // Inside a batch any failure fails the whole batch: a save is written completely or not at all.
+    if (CurrentBatch().Depth > 0) CurrentBatch().Failed = true;
 }
 
 bool AbstructDAO::CheckTableName() const {
@@ -154,9 +167,74 @@ int AbstructDAO::ExecChecked(const std::string& Sql, const char* What) {
     return Code;
 }
 
+// ---- batches --------------------------------------------------------------------------------------
+
+bool AbstructDAO::InBatch() {
+    return CurrentBatch().Depth > 0;
+}
+
+AbstructDAO::Batch::Batch() {
+    BatchState& State = CurrentBatch();
+    if (State.Depth > 0) {
+        ++State.Depth;
+        return;
+    }
+    AbstructDAO Opener;
+    Opener.TableName = "batch";
+    if (Opener.SQLiteOpen() != 0) {
+        result_ = 1;
+        done_ = true;
+        return;
+    }
+    // IMMEDIATE takes the write lock now, so the batch cannot fail half-way for want of it.
+    if (Opener.ExecChecked("BEGIN IMMEDIATE;", "BEGIN") != db::kOk) {
+        Opener.SQLiteClose();
+        result_ = 1;
+        done_ = true;
+        return;
+    }
+    State.Db = Opener.DatabasePtr;
+    State.Depth = 1;
+    State.Failed = false;
+    owner_ = true;
+}
+
+AbstructDAO::Batch::~Batch() {
+    if (!done_) Commit();
+}
+
+int AbstructDAO::Batch::Commit() {
+    if (done_) return result_;
+    done_ = true;
+    BatchState& State = CurrentBatch();
+    if (!owner_) {
+        --State.Depth;
+        result_ = State.Failed ? 1 : 0;
+        return result_;
+    }
+    AbstructDAO Closer;
+    Closer.TableName = "batch";
+    Closer.DatabasePtr = State.Db;
+    if (State.Failed) {
+        db::Exec(State.Db, "ROLLBACK;");
+        Define::Log("batch: an operation failed; every change of the batch was rolled back");
+        result_ = 1;
+    } else if (Closer.ExecChecked("COMMIT;", "COMMIT") != db::kOk) {
+        db::Exec(State.Db, "ROLLBACK;");
+        result_ = 1;
+    }
+    db::Close(State.Db);
+    State = BatchState{};
+    return result_;
+}
+
 // ---- open and close -------------------------------------------------------------------------------
 
 int AbstructDAO::SQLiteOpen(bool /*Flag*/) {
+    if (BatchState& State = CurrentBatch(); State.Depth > 0) {
+        DatabasePtr = State.Db;
+        return 0;
+    }
     if (Define::DatabasePath().empty()) {
         // SQLite would open a private temporary database: everything written would be lost.
         LogFailure("no database path set; nothing opened");
@@ -184,6 +262,10 @@ int AbstructDAO::SQLiteOpen(bool /*Flag*/) {
 }
 
 void AbstructDAO::SQLiteClose(bool /*Flag*/) {
+    if (BatchState& State = CurrentBatch(); State.Depth > 0 && DatabasePtr == State.Db) {
+        DatabasePtr = nullptr;  // the batch's connection stays open until the batch ends
+        return;
+    }
     db::Close(DatabasePtr);
     DatabasePtr = nullptr;
 }
@@ -398,11 +480,12 @@ int AbstructDAO::ParameterBinding(db::Statement* StmHandle,
 // ---- transactions ---------------------------------------------------------------------------------
 
 int AbstructDAO::TransactionStart() {
+    if (InBatch()) return ExecChecked("SAVEPOINT dao;", "SAVEPOINT");
     return ExecChecked("BEGIN;", "BEGIN");
 }
 
 int AbstructDAO::TransactionCommit(db::Statement* StmHandle) {
-    int Code = ExecChecked("COMMIT;", "COMMIT");
+    int Code = ExecChecked(InBatch() ? "RELEASE dao;" : "COMMIT;", "COMMIT");
     if (Code != db::kOk) TransactionRollBack(StmHandle);
     return Code;
 }
@@ -410,6 +493,13 @@ int AbstructDAO::TransactionCommit(db::Statement* StmHandle) {
 int AbstructDAO::TransactionRollBack(db::Statement* StmHandle) {
     // Finalize first so that no running statement keeps the rollback from completing.
     db::Finalize(StmHandle);
+    if (InBatch()) {
+        CurrentBatch().Failed = true;
+        int Code = db::Exec(DatabasePtr, "ROLLBACK TO dao;");
+        db::Exec(DatabasePtr, "RELEASE dao;");
+        SQLiteClose();
+        return Code;
+    }
     int Code = db::Exec(DatabasePtr, "ROLLBACK;");
     SQLiteClose();
     return Code;

@@ -50,6 +50,31 @@ class AbstructDAO {
 
     static constexpr const char* Dllimport = "sqlcipher";
 
+    // Makes every operation run while it lives part of one transaction on one connection, so that a
+    // save that touches several tables is written all or nothing: a process killed half-way leaves the
+    // previous save intact. Inside a batch the operations' own transactions become savepoints; one that
+    // fails rolls its savepoint back and marks the batch failed, and the batch then rolls everything
+    // back. A batch started while another is active joins it (only the outer one commits). Main thread
+    // only.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();  // commits when Commit has not run yet
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // 0 when everything done inside the batch was committed; non-zero when the batch could not start,
+        // an operation inside failed (everything rolled back) or the commit failed. An inner batch
+        // reports the state so far without committing.
+        int Commit();
+
+      private:
+        bool owner_ = false;
+        bool done_ = false;
+        int result_ = 0;
+    };
+    // Whether a batch is active.
+    static bool InBatch();
+
     virtual ~AbstructDAO() = default;
 
     std::string TableName;

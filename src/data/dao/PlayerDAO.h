@@ -96,13 +96,13 @@ class PlayerDAO : public BaseDAO {
     }
 
     // Writes a collection holder's entries (live and logically deleted) only when it was touched
-    // since the last save, then clears its flag. Observer: AccessedAfterSave(), AllCache(),
-    // ResetAccess().
+    // since the last save, then clears its flag. A failed write keeps the flag, so the next save tries
+    // the rows again instead of dropping them. Observer: AccessedAfterSave(), AllCache(), ResetAccess().
     template <typename Observer>
     int UpdateDataByPlayerEntityList(Observer& Entities, int Drop) {
         if (!Entities.AccessedAfterSave()) return 0;
         int Code = UpdateDataByEntityList(Entities.AllCache(), Drop);
-        Entities.ResetAccess();
+        if (Code == 0) Entities.ResetAccess();
         return Code;
     }
 
@@ -111,7 +111,7 @@ class PlayerDAO : public BaseDAO {
     int UpdateDataByPlayerEntity(int Id, Observer& Entity) {
         if (!Entity.AccessedAfterSave()) return 0;
         int Code = UpdateDataByEntity(Id, Entity.Value());
-        Entity.ResetAccess();
+        if (Code == 0) Entity.ResetAccess();
         return Code;
     }
 

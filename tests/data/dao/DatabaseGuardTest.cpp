@@ -1,0 +1,198 @@
+#include "data/dao/DatabaseGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "data/cache/EntityCollectionObserver.h"
+#include "data/dao/DaoFixture.h"
+#include "data/dao/PlayerDAO.h"
+#include "data/entities/EntityConverter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lf::test::DaoFixture;
+
+constexpr std::int64_t kNow = 1766448000;  // 2025-12-23 00:00:00 UTC
+
+class DatabaseGuardTest : public DaoFixture {
+  protected:
+    void WriteBytes(const std::string& Bytes) {
+        std::ofstream Out(DatabaseFile(), std::ios::binary | std::ios::trunc);
+        Out << Bytes;
+    }
+    std::string ReadBytes(const std::string& Path) {
+        std::ifstream In(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    }
+    // The game's first operation after the check: opening the player table must work on what is there.
+    void ExpectPlayerTableWorks() {
+        PlayerDAO Info;
+        Info.InitPlayerDAO<PlayerEntity>();
+        EXPECT_EQ(Info.CountAllData(), 1);
+    }
+};
+
+TEST_F(DatabaseGuardTest, AHealthyFileIsLeftAloneAndAMissingOneIsCreatedLater) {
+    Exec("CREATE TABLE kept (x); INSERT INTO kept VALUES (7);");
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
+    EXPECT_TRUE(fs::exists(DatabaseFile()));
+
+    fs::remove(DatabaseFile());
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::NoFile);
+    ExpectPlayerTableWorks();
+}
+
+TEST_F(DatabaseGuardTest, ADamagedFileIsKeptAsideUnderADatedNameAndANewDatabaseStarts) {
+    const std::vector<std::pair<const char*, std::function<void()>>> Cases{
+        {"a file keyed with another key",
+         [this] {
+             key_ = "another key";
+             Exec("CREATE TABLE foreign_rows (x);");
+             key_ = kKey;
+         }},
+        {"a truncated file",
+         [this] {
+             Exec("CREATE TABLE t (x TEXT); INSERT INTO t VALUES (hex(randomblob(5000)));");
+             std::string Bytes = ReadBytes(DatabaseFile());
+             WriteBytes(Bytes.substr(0, 1500));
+         }},
+        {"random bytes",
+         [this] {
+             std::mt19937 Rng(42);
+             std::string Bytes(8192, '\0');
+             for (char& C : Bytes) C = static_cast<char>(Rng());
+             WriteBytes(Bytes);
+         }},
+        {"an unencrypted file", [this] {
+             fs::remove(DatabaseFile());
+             key_ = "";
+             Exec("CREATE TABLE plain (x);");
+             key_ = kKey;
+         }}};
+    for (const auto& [Name, Make] : Cases) {
+        SCOPED_TRACE(Name);
+        fs::remove(DatabaseFile());
+        for (const auto& Entry : fs::directory_iterator(fs::path(DatabaseFile()).parent_path()))
+            fs::remove(Entry.path());
+        Make();
+        const std::string Damaged = ReadBytes(DatabaseFile());
+        log_.clear();
+
+        std::string MovedTo;
+        EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, &MovedTo), DatabaseGuard::Outcome::SetAside);
+        EXPECT_EQ(fs::path(MovedTo).filename().string(), "tmp.png.damaged-20251223-000000");
+        EXPECT_EQ(ReadBytes(MovedTo), Damaged) << "the damaged file is kept byte for byte";
+        EXPECT_FALSE(fs::exists(DatabaseFile()));
+        EXPECT_TRUE(LogContains("kept as tmp.png.damaged-20251223-000000, starting a new database"));
+        ExpectPlayerTableWorks();
+        EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
+    }
+}
+
+TEST_F(DatabaseGuardTest, ASecondDamageTheSameSecondGetsItsOwnName) {
+    const std::string First = DatabaseGuard::AsideName(DatabaseFile(), kNow);
+    std::ofstream(First) << "earlier";
+    const std::string Second = DatabaseGuard::AsideName(DatabaseFile(), kNow);
+    EXPECT_EQ(Second, First + "-2");
+}
+
+// ---- batches: a save of several tables is all or nothing ----
+
+class DaoBatchTest : public DaoFixture {
+  protected:
+    void SetUp() override {
+        DaoFixture::SetUp();
+        Info.InitPlayerDAO<PlayerEntity>();
+        Stages.InitPlayerDAO<PlayerStageEntity>();
+    }
+    int StoredGem() {
+        BaseDAO D;
+        D.TableName = "player_info";
+        auto Row = EntityConverter::ConvertToEntity<PlayerEntity>(D.GetDataById("1").Rows.at(0));
+        return Row ? static_cast<int>(Row->Gem) : -1;
+    }
+    int StoredStageRows() {
+        BaseDAO D;
+        D.TableName = "player_stage";
+        return static_cast<int>(D.GetAllData().Rows.size());
+    }
+    PlayerDAO Info;
+    PlayerDAO Stages;
+};
+
+TEST_F(DaoBatchTest, EverythingInsideACommittedBatchIsWritten) {
+    PlayerEntity P;
+    P.Gem = 12;
+    PlayerStageEntity S;
+    S.Index = 1;
+    S.Level = 1;
+    S.StageId = 1;
+    {
+        AbstructDAO::Batch Save;
+        ASSERT_EQ(Info.UpdateDataByEntity(1, P), 0);
+        ASSERT_EQ(Stages.UpdateDataByEntityList(std::vector<PlayerStageEntity>{S}, 0), 0);
+        EXPECT_TRUE(AbstructDAO::InBatch());
+        EXPECT_EQ(Save.Commit(), 0);
+    }
+    EXPECT_FALSE(AbstructDAO::InBatch());
+    EXPECT_EQ(StoredGem(), 12);
+    EXPECT_EQ(StoredStageRows(), 1);
+}
+
+TEST_F(DaoBatchTest, OneFailedOperationRollsBackTheWholeBatch) {
+    PlayerEntity P;
+    P.Gem = 30;
+    {
+        AbstructDAO::Batch Save;
+        ASSERT_EQ(Info.UpdateDataByEntity(1, P), 0);
+        PlayerDAO Broken;
+        Broken.TableName = "no such table";  // refused: not a plain identifier
+        EXPECT_NE(Broken.CountAllData() + Broken.UpdateRowById({"gem"}, {"1"}, 1), 0);
+        EXPECT_NE(Save.Commit(), 0);
+    }
+    EXPECT_EQ(StoredGem(), 0) << "the gem update of the failed batch must not be on disk";
+    EXPECT_TRUE(LogContains("every change of the batch was rolled back"));
+
+    // The next save works again.
+    AbstructDAO::Batch Again;
+    ASSERT_EQ(Info.UpdateDataByEntity(1, P), 0);
+    EXPECT_EQ(Again.Commit(), 0);
+    EXPECT_EQ(StoredGem(), 30);
+}
+
+TEST_F(DaoBatchTest, AnInnerBatchJoinsTheOuterOneAndOnlyTheOuterCommits) {
+    PlayerEntity P;
+    P.Gem = 5;
+    AbstructDAO::Batch Outer;
+    {
+        AbstructDAO::Batch Inner;
+        ASSERT_EQ(Info.UpdateDataByEntity(1, P), 0);
+        EXPECT_EQ(Inner.Commit(), 0);
+    }
+    EXPECT_TRUE(AbstructDAO::InBatch());
+    EXPECT_EQ(Outer.Commit(), 0);
+    EXPECT_EQ(StoredGem(), 5);
+}
+
+TEST_F(DaoBatchTest, AFailedListWriteKeepsTheRowsMarkedForTheNextSave) {
+    EntityCollectionObserver<PlayerStageEntity> List;
+    auto S = std::make_shared<PlayerStageEntity>();
+    S->Index = 1;
+    S->Level = 1;
+    S->StageId = 3;
+    List.Add(S);
+    PlayerDAO Broken;
+    Broken.InitPlayerDAO<PlayerStageEntity>();
+    Broken.TableName = "bad name";
+    EXPECT_NE(Broken.UpdateDataByPlayerEntityList(List, 0), 0);
+    EXPECT_TRUE(List.AccessedAfterSave()) << "rows that were not written must be written by the next save";
+    EXPECT_EQ(Stages.UpdateDataByPlayerEntityList(List, 0), 0);
+    EXPECT_FALSE(List.AccessedAfterSave());
+    EXPECT_EQ(StoredStageRows(), 1);
+}
+
+}  // namespace
