@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -116,6 +119,12 @@ int KeyWithText(sqlite3* Db, std::string_view Text) {
 }  // namespace
 
 int Open(const std::string& Path, Connection*& Out) {
+    // The file holds the player's data: create it readable by the user only (SQLite would use 0644, and
+    // gives its journals the mode of the database file). An existing file keeps its mode.
+    if (!Path.empty() && Path != ":memory:") {
+        int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (Fd >= 0) ::close(Fd);
+    }
     sqlite3* Db = nullptr;
     int Code = sqlite3_open(Path.c_str(), &Db);
     Out = reinterpret_cast<Connection*>(Db);

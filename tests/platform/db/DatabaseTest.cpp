@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/db/DbTestSupport.h"
@@ -196,3 +199,31 @@ TEST_F(DatabaseTest, FileMadeInTheSqlcipherShellIsReadHere) {
 }
 
 }  // namespace
+
+namespace {
+unsigned ModeOf(const std::string& Path) {
+    return static_cast<unsigned>(std::filesystem::status(Path).permissions()) & 0777u;
+}
+}  // namespace
+
+TEST_F(DatabaseTest, ANewDatabaseAndItsJournalAreReadableByTheUserOnly) {
+    const mode_t Old = ::umask(022);
+    const std::string Path = folder_.File("private.db");
+    Connection* Db = nullptr;
+    ASSERT_EQ(Open(Path, Db), kOk);
+    ASSERT_EQ(Key(Db, "user-only"), kOk);
+    ASSERT_EQ(Exec(Db, "CREATE TABLE t (x); BEGIN; INSERT INTO t VALUES (1);"), kOk);
+    EXPECT_EQ(ModeOf(Path), 0600u);
+    if (std::filesystem::exists(Path + "-journal")) {
+        EXPECT_EQ(ModeOf(Path + "-journal"), 0600u);
+    }
+    EXPECT_EQ(Exec(Db, "COMMIT;"), kOk);
+    Close(Db);
+    ::umask(Old);
+
+    // A file that exists keeps the mode it has.
+    std::filesystem::permissions(Path, std::filesystem::perms(0640));
+    ASSERT_EQ(Open(Path, Db), kOk);
+    Close(Db);
+    EXPECT_EQ(ModeOf(Path), 0640u);
+}
