@@ -1,0 +1,47 @@
+#include "game/gimmicks/GravityObject.h"
+
+#include "core/SVC.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "services/StageService.h"
+
+namespace {
+
+std::function<bool()>& DrawnSource() {
+    static std::function<bool()> source;
+    return source;
+}
+
+// Reads the stage service's "first line finished" flag.
+template <class S>
+bool ReadIsDrawn(const S& stage) {
+    if constexpr (requires { static_cast<bool>(stage.IsDrawn); })
+        return static_cast<bool>(stage.IsDrawn);
+    else
+        return false;
+}
+
+}  // namespace
+
+bool GravityObject::IsDrawn() {
+    if (const auto& source = DrawnSource()) return source();
+    TQGameManager* manager = GM::I();
+    if (manager == nullptr || !manager->StageService) return false;
+    return ReadIsDrawn(*manager->StageService);
+}
+
+void GravityObject::SetDrawnSource(std::function<bool()> source) {
+    DrawnSource() = std::move(source);
+}
+
+void GravityObject::OnFirstActivate() {
+    auto* body = GetComponent<lf::physics::Rigidbody2D>();
+    Body = lf::Handle<lf::physics::Rigidbody2D>(body);
+    if (body != nullptr) body->SetBodyType(lf::physics::BodyType::Static);
+}
+
+void GravityObject::OnFrame() {
+    auto* body = Body.Get();
+    if (body == nullptr || body->IsDestroying()) return;
+    if (body->GetBodyType() != lf::physics::BodyType::Static) return;
+    if (IsDrawn()) body->SetBodyType(lf::physics::BodyType::Dynamic);
+}
