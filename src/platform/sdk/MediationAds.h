@@ -37,6 +37,11 @@
 
 namespace lf::sdk {
 
+// Where the advertising stand-ins write their diagnostic lines ("ads: ..."); the game points it at its
+// log. Empty: the lines are dropped.
+inline std::function<void(const std::string&)> AdsLogSink;
+void AdsLog(const std::string& Line);
+
 enum class AdsMode { Ready, Unready, Fail, Slow };
 
 // "ready", "unready", "fail", "slow" (case-insensitive); false for anything else.
@@ -169,6 +174,9 @@ class MediationAds {
     // Advances timed loads and countdowns by real seconds and delivers due events (the stand-in's frame
     // hook calls it every frame; tests normally just step the engine).
     void Advance(double RealSeconds);
+    // Queues Fn on the stand-ins' event queue, DelaySeconds of real time from now (at the earliest the
+    // next frame). Dropped by Reset. The second SDK's stand-in delivers its events through it.
+    void Schedule(double DelaySeconds, std::function<void()> Fn) { Post(DelaySeconds, std::move(Fn)); }
 
     struct State;
 

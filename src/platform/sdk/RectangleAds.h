@@ -86,7 +86,6 @@ class RectangleBanner : public std::enable_shared_from_this<RectangleBanner> {
 
   private:
     RectangleBanner(std::string AdUnitId, RectangleAdSize Size, glm::vec2 Position);
-    void Refresh();
 
     std::string adUnitId_;
     RectangleAdSize size_;

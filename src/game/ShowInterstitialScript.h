@@ -1,0 +1,21 @@
+#pragma once
+// Scene component that hands the mediation SDK's interstitial events to the advertising service: when
+// first activated it subscribes (for its own lifetime) to the SDK's events; shown successfully runs
+// FullScreenAdSuccessCB, failed to show FullScreenAdFailedCB, closed FullScreenAdClosedCB, each then
+// emptied (taken out before it runs, so a callback may store a new one). The other interstitial events
+// are subscribed and do nothing. Put one on an object that survives scene loads (the application
+// manager's); without it the interstitial callbacks never run.
+#include "platform/scene/Component.h"
+
+class AdService;
+
+class ShowInterstitialScript : public lf::Component {
+  public:
+    // The service whose callbacks run; null: SVC::Ad() at the time of the event.
+    AdService* Target = nullptr;
+
+    void OnFirstActivate() override;
+
+  private:
+    AdService* Service() const;
+};
