@@ -122,7 +122,7 @@ void BuildResult(lf::SceneObject& root) {
 
     auto* stars = UiKit::Box(w, "StarText", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -458}, {360, 80});
     std::string threeStars;
-    for (int i = 0; i < 3; ++i) threeStars += "<sprite=\"icon_star\" index=0>";
+    for (int i = 0; i < 3; ++i) threeStars += "<sprite=\"icon_star\" index=3>";  // the warm gold one
     auto* starLabel = UiKit::AddLabel(stars, threeStars, 64, lf::Color::White());
     starLabel->Wrap = false;
 
@@ -154,7 +154,7 @@ void BuildResult(lf::SceneObject& root) {
 // ---- the hint offer ----
 
 void BuildHint(lf::SceneObject& root) {
-    Frame f = BuildFrame(root, {0, 20}, {560, 520}, true);
+    Frame f = BuildFrame(root, {0, 20}, {560, 470}, true);
     lf::SceneObject* w = f.Wrapper;
 
     // The video button: a play mark and its caption.
@@ -232,12 +232,12 @@ void BuildAdGift(lf::SceneObject& root) {
 // ---- the language choice ----
 
 void BuildLang(lf::SceneObject& root) {
-    Frame f = BuildFrame(root, {0, 20}, {560, 560}, true);
+    Frame f = BuildFrame(root, {0, 20}, {560, 520}, true);
     lf::SceneObject* w = f.Wrapper;
 
     // The button area sits under the title; without a title it moves up to NoTitlePoint.
-    auto* area = UiKit::Box(w, "BtnArea", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -62}, {480, 320});
-    auto* point = UiKit::Box(w, "NoTitlePoint", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {480, 320});
+    auto* area = UiKit::Box(w, "BtnArea", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {480, 320});
+    auto* point = UiKit::Box(w, "NoTitlePoint", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {480, 320});
     struct Entry {
         const char* Name;
         const char* Caption;
@@ -273,6 +273,8 @@ void BuildLang(lf::SceneObject& root) {
     popup->BtnKo = H(buttons[4]);
     popup->BtnArea = area->GetHandle();
     popup->NoTitlePoint = point->GetHandle();
+    popup->NonSelectTextColor = UiKit::Ink;
+    popup->SelectedTextColor = lf::Color::White();
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ lf::ui::Image* ImageOf(lf::ui::Button* button) {
     return button ? button->GetComponent<lf::ui::Image>() : nullptr;
 }
 
+lf::ui::Label* CaptionOf(lf::ui::Button* button) {
+    return button ? button->GetComponentInChildren<lf::ui::Label>() : nullptr;
+}
+
 }  // namespace
 
 lf::ui::Button* PopupLang::ButtonFor(int LanguageType) const {
@@ -51,11 +55,14 @@ lf::ui::Button* PopupLang::ButtonFor(int LanguageType) const {
 
 void PopupLang::RefreshButtons() {
     std::shared_ptr<lf::Sprite> plain = WholeTexture(NonSelectImgPath);
-    for (int lang = 0; lang < 5; ++lang)
+    for (int lang = 0; lang < 5; ++lang) {
         if (lf::ui::Image* img = ImageOf(ButtonFor(lang))) img->SetSprite(plain);
+        if (lf::ui::Label* caption = CaptionOf(ButtonFor(lang))) caption->Tint = NonSelectTextColor;
+    }
     std::shared_ptr<lf::Sprite> selected = WholeTexture(SelectedImgPath);
-    if (lf::ui::Image* img = ImageOf(ButtonFor(GD::M().PlayerEntity.Value().LanguageType)))
-        img->SetSprite(selected);
+    lf::ui::Button* current = ButtonFor(GD::M().PlayerEntity.Value().LanguageType);
+    if (lf::ui::Image* img = ImageOf(current)) img->SetSprite(selected);
+    if (lf::ui::Label* caption = CaptionOf(current)) caption->Tint = SelectedTextColor;
 }
 
 void PopupLang::Init(std::function<void()> SelectCB) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/render/Color.h"
 #include "platform/scene/Handle.h"
 #include "ui/popup/BasePopup.h"
 
@@ -19,6 +20,9 @@ class PopupLang : public BasePopup {
     lf::Handle<lf::SceneObject> NoTitlePoint;  // where the buttons go when there is no title
     std::string NonSelectImgPath = "Images/btn_s_g_1";
     std::string SelectedImgPath = "Images/btn_s_b_1";
+    // Caption colours on the two plates (the captions are the buttons' labels).
+    lf::Color NonSelectTextColor = lf::Color::Black();
+    lf::Color SelectedTextColor = lf::Color::White();
 
     // Then Show(nullptr).
     void Init(std::function<void()> SelectCB);
