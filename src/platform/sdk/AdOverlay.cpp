@@ -164,7 +164,7 @@ void AdOverlay::Build() {
 
     auto* card = Centered(full, "Card", {0, 10}, {560, 800});
     Plate(card, "panel", Paper, true);
-    auto* header = Box(card, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120});
+    auto* header = Box(card, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-14, 120});
     header_ = Plate(header, "rounded_rect", InterstitialHue);
     AdBadge(header, {0, 0.5f}, {28, 12});
     kindText_ = Text(Box(header, "Kind", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {-220, 40}),
@@ -226,7 +226,7 @@ lf::SceneObject* AdOverlay::RectangleObject(int index) {
     while (static_cast<int>(rectangleObjects_.size()) <= index) {
         auto* o = Centered(rectangles_.Get(), "RectangleBanner", {0, 0}, {300, 250});
         Plate(o, "panel", Paper, true);
-        auto* band = Box(o, "Band", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 96});
+        auto* band = Box(o, "Band", {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-10, 92});
         Plate(band, "rounded_rect", RectangleHue);
         AdBadge(band, {0, 1}, {12, -12}, 0.8f);
         Text(Box(band, "Title", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -8}, {-24, -40}), "Simulated advertisement",

@@ -47,7 +47,10 @@ class AdsFrameHook : public lf::app::FrameSystem {
         MediationAds::Instance().Advance(lf::Time::UnscaledDeltaTime());
         AdOverlay::Sync();
     }
-    ~AdsFrameHook() override { AdOverlay::EngineReset(); }
+    ~AdsFrameHook() override {
+        AdOverlay::EngineReset();
+        MediationAds::Instance().EndRun();
+    }
 };
 
 }  // namespace
@@ -138,10 +141,17 @@ void MediationAds::SetSettings(const AdsSettings& Settings) {
     settings_ = Settings;
 }
 
-void MediationAds::Reset() {
+void MediationAds::EndRun() {
     const std::uint64_t run = state_->RunId + 1;
     *state_ = State{};
     state_->RunId = run;
+    bannerLoaded_ = false;
+    bannerShown_ = false;
+    bannerPlacement_.clear();
+}
+
+void MediationAds::Reset() {
+    EndRun();
     settings_ = AdsSettings::FromEnvironment();
     initialized_ = appStarted_ = clientRewardCallbacks_ = paused_ = false;
     appKey_.clear();

@@ -170,6 +170,9 @@ class MediationAds {
     // and re-reads the settings from the environment. Subscriptions stay. Called when the engine resets;
     // tests call it in their set-up.
     void Reset();
+    // Drops the run's pending events and loads, the advertisement on screen and the banner, keeping the
+    // settings and the start-up state (the engine calls it when it resets).
+    void EndRun();
 
     // Advances timed loads and countdowns by real seconds and delivers due events (the stand-in's frame
     // hook calls it every frame; tests normally just step the engine).
