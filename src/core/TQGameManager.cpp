@@ -1,17 +1,59 @@
 #include "core/TQGameManager.h"
 
+#include <type_traits>
+
+#include "audio/TQAudioManager.h"
+#include "core/SVC.h"
 #include "data/cache/EntityService.h"
+#include "data/dao/AbstructDAO.h"
+#include "data/master/PopupMasterLoadError.h"
+#include "data/master/TQDataManager.h"
+#include "data/master/TQDataManagerModel.h"
+#include "data/master/TQTimeUtil.h"
 #include "game/GimmickManager.h"
+#include "platform/app/Time.h"
+#include "platform/io/PreferenceStore.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Templates.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/MediationAds.h"
+#include "platform/sdk/RectangleAds.h"
+#include "platform/sdk/Social.h"
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
 #include "services/PushService.h"
 #include "services/StageService.h"
+#include "ui/popup/GlobalSortOrder.h"
+#include "ui/popup/Popup.h"
+#include "ui/popup/PopupCommon.h"
+#include "ui/popup/PopupHooks.h"
+#include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
 
 namespace {
 std::string NoneText(const std::string& Key) {
     return "key :" + Key + " is none!";
+}
+
+// What the audio manager reads from the game: parameters and the player's music volume.
+class AudioHost : public ITQAudioHost {
+  public:
+    float GetParam(const std::string& Key) const override {
+        const TQGameManager* Manager = GM::I();
+        return Manager ? Manager->GetParam(Key) : 0.0f;
+    }
+    float GetPlayerBgmVolume() const override {
+        TQDataManager* Data = GD::I();
+        if (!Data || !Data->TQDataManagerModel) return 1.0f;
+        return Data->TQDataManagerModel->PlayerEntity.Peek().BgmVolume;
+    }
+};
+
+// The rectangle banner of the result screen is loaded through the advertising service.
+template <class Service>
+void LoadRectangleBanner(Service& Ad) {
+    if constexpr (requires { Ad.LoadRectangleBanner(); }) Ad.LoadRectangleBanner();
 }
 }  // namespace
 
@@ -23,11 +65,52 @@ TQGameManager::~TQGameManager() {
     if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
 }
 
-void TQGameManager::OnFirstActivate() {
-    if (CommonService) return;
+void TQGameManager::OnCreate() {
+    TQSingleton<TQGameManager>::OnCreate();
+    if (Object().IsDestroying()) {
+        // A duplicate: the live manager keeps counting the popups.
+        if (TQGameManager* Live = Instance(); Live && Live != this) PopupCounter::SetCurrent(&Live->Popups);
+        return;
+    }
+    WireHooks();
+}
+
+void TQGameManager::OnDestroy() {
+    if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
+}
+
+void TQGameManager::WireHooks() {
+    PopupHooks::SetCanDraw = [](bool Value) {
+        if (TQGameManager* Manager = GM::I(); Manager && Manager->StageService)
+            Manager->StageService->CanDraw = Value;
+    };
+    PopupHooks::PlaySE = [](const std::string& Name) {
+        if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->PlaySE(Name);
+    };
+    TQTimeUtil::ServerTimeHost = TQDataManagerModel::ServerTimeBase();
+    TQTimeUtil::StoreMaintenanceFlag = [](bool IsInMaintenance) {
+        if (TQGameManager* Manager = GM::I()) Manager->IsInMaintenance = IsInMaintenance;
+    };
+    TQTimeUtil::ShowRetryPopup = [](std::function<void()> Retry) {
+        PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
+            PopupMasterLoadError::HideIfNeeded();
+            if (Retry) Retry();
+        });
+    };
+    AbstructDAO::Define::SetLogSink([](const std::string& Line) { TQAdvancedDebugLog::DBLog(Line); });
+    if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->SetHost(std::make_shared<AudioHost>());
+}
+
+void TQGameManager::CreateServices() {
+    if (servicesCreated_) return;
+    servicesCreated_ = true;
+    WireHooks();
     TQTimer = std::make_unique<::TQTimer>();
+    TQTimer->Start();
+    GlobalTimeScale = lf::io::PreferenceStore::Default().GetFloat(TimeScaleKey, 1.0f);
     CommonService = std::make_unique<::CommonService>();
     EntityService = std::make_unique<::EntityService>();
+    if (TQDataManager* Data = GD::I()) EntityService->SetModel(Data->TQDataManagerModel);
     StageService = std::make_unique<::StageService>();
     GimmickManager = std::make_unique<::GimmickManager>();
     AdService = std::make_unique<::AdService>();
@@ -36,18 +119,171 @@ void TQGameManager::OnFirstActivate() {
     MakerData = std::make_unique<::MakerData>();
 }
 
+void TQGameManager::StartSocialSdk() {
+    if (lf::sdk::Social::IsInitialized()) {
+        lf::sdk::Social::ActivateApp();
+        return;
+    }
+    lf::sdk::Social::Initialize(
+        [] {
+            if (lf::sdk::Social::IsInitialized()) lf::sdk::Social::ActivateApp();
+        },
+        [](bool IsGameShown) { lf::Time::SetTimeScale(IsGameShown ? 1.0f : 0.0f); });
+}
+
+void TQGameManager::OnFirstActivate() {
+    if (servicesCreated_) return;
+    CreateServices();
+    StartSocialSdk();
+    StartRoutine(InitGameSettings());
+}
+
+lf::Routine TQGameManager::InitGameSettings() {
+    co_await lf::NextFrame{};
+    TQDataManager* Data = GD::I();
+    if (!Data) {
+        TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
+        co_return;
+    }
+    co_await Data->CopyDataFile();
+    Data = GD::I();
+    if (!Data) co_return;
+    Data->InitPlayerDAO();
+    TQAdvancedDebugLog::SetLogEnabled(false);
+    Data->StartRoutine(Data->GetMasterDataAsync(true, true));
+}
+
 std::string TQGameManager::GetWord(const std::string& Key) const {
-    return NoneText(Key);
+    if (!EntityService || !EntityService->WordDict) return NoneText(Key);
+    int Language = 0;
+    if (TQDataManager* Data = GD::I(); Data && Data->TQDataManagerModel)
+        Language = Data->TQDataManagerModel->PlayerEntity.Peek().LanguageType;
+    auto Dict = EntityService->WordDict->find(Language);
+    if (Dict == EntityService->WordDict->end()) return NoneText(Key);
+    auto Found = Dict->second.find(Key);
+    return Found == Dict->second.end() ? NoneText(Key) : Found->second;
 }
+
 std::string TQGameManager::GetCommonWord(const std::string& Key) const {
-    return NoneText(Key);
+    if (!EntityService || !EntityService->WordDictCommon) return NoneText(Key);
+    auto Found = EntityService->WordDictCommon->find(Key);
+    return Found == EntityService->WordDictCommon->end() ? NoneText(Key) : Found->second;
 }
-float TQGameManager::GetParam(const std::string&) const {
-    return 0.0f;
+
+float TQGameManager::GetParam(const std::string& Key) const {
+    if (!EntityService || !EntityService->ParameterDict) return 0.0f;
+    auto Found = EntityService->ParameterDict->find(Key);
+    return Found == EntityService->ParameterDict->end() ? 0.0f : Found->second;
 }
+
 std::string TQGameManager::GetSdkId(const std::string& Key) const {
-    return NoneText(Key);
+    if (!EntityService || !EntityService->SdkIdsDict) return NoneText(Key);
+    auto Found = EntityService->SdkIdsDict->find(Key);
+    return Found == EntityService->SdkIdsDict->end() ? NoneText(Key) : Found->second;
 }
-void TQGameManager::ShowAlertPop(const std::string&, const std::string&) {}
-void TQGameManager::Init() {}
-void TQGameManager::OnPause(bool) {}
+
+void TQGameManager::ShowAlertPop(const std::string& Title, const std::string& Content) {
+    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::Common));
+    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
+    if (!Popup) {
+        TQAdvancedDebugLog::LogError("alert: the message popup template is missing");
+        return;
+    }
+    Popup->Init(Title, Content);
+    Popup->MakeCanvasOverlay();
+    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
+    Popup->Show(nullptr);
+}
+
+void TQGameManager::StartPlugins() {
+    const std::string AppKey = GetSdkId("vantor_app_key");
+    lf::sdk::MediationAds& Ads = lf::sdk::MediationAds::Instance();
+    Ads.ReportAppStarted();
+    Ads.SetClientSideRewardCallbacks(true);
+    (void)Ads.GetAdvertiserId();
+    Ads.ValidateIntegration();
+    Ads.Init(AppKey);
+    Ads.LoadBanner(lf::sdk::BannerSize::Banner, lf::sdk::BannerPosition::Bottom,
+                   GetSdkId("banner_of_footer"));
+    Ads.LoadInterstitial();
+    lf::sdk::RectangleAds::Initialize(GetSdkId("quillo_app_id"));
+    if (AdService) LoadRectangleBanner(*AdService);
+    lf::sdk::Attribution::Initialize();
+}
+
+void TQGameManager::Init() {
+    if (IsMasterCached) return;
+    TQDataManager* Data = GD::I();
+    if (!Data || !Data->TQDataManagerModel) {
+        TQAdvancedDebugLog::LogError("start-up: Init without a data manager");
+        return;
+    }
+    CreateServices();
+    ::TQDataManagerModel& Model = *Data->TQDataManagerModel;
+    EntityService->SetModel(&Model);
+
+    Data->GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
+    Data->GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
+    Data->GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity,
+                                                 PlayerAnalyticsEntity::TableName);
+
+    Model.StageJsonList.clear();
+    Model.LevelList.clear();
+    Model.StageList.clear();
+    Model.StageColorList.clear();
+    Model.WordCommonList.clear();
+    Model.WordList.clear();
+    Model.ParameterList.clear();
+    Model.PushList.clear();
+    Model.SdkIdsList.clear();
+    Data->GetAllEntityDataList(Model.StageJsonList, StageJsonEntity::TableName);
+    Data->GetAllEntityDataList(Model.LevelList, LevelEntity::TableName);
+    Data->GetAllEntityDataList(Model.StageList, StageEntity::TableName);
+    Data->GetAllEntityDataList(Model.StageColorList, StageColorEntity::TableName);
+    Data->GetAllEntityDataList(Model.WordCommonList, WordCommonEntity::TableName);
+    Data->GetAllEntityDataList(Model.WordList, WordEntity::TableName);
+    Data->GetAllEntityDataList(Model.ParameterList, ParameterEntity::TableName);
+    Data->GetAllEntityDataList(Model.PushList, PushEntity::TableName);
+    Data->GetAllEntityDataList(Model.SdkIdsList, SdkIdsEntity::TableName);
+
+    EntityService->InitMasterDictCache();
+    StartPlugins();
+
+    if (Model.PlayerStageList.Count() == 0) StageService->UnLockNextLevelIfNeeded(0, true);
+
+    if (TQAudioManager* Audio = TQAudioManager::Instance()) {
+        Audio->SetHost(std::make_shared<AudioHost>());
+        const ::PlayerEntity& Player = Model.PlayerEntity.Peek();
+        Audio->SetSEVolume(Player.SeVolume);
+        Audio->SetBgmVolume(Player.BgmVolume);
+    }
+    CommonService->BgmId = CommonService->GetStageBgmRandomId();
+
+    IsMasterCached = true;
+    IsInMaintenance = false;
+    lf::Time::SetTimeScale(GlobalTimeScale);
+}
+
+void TQGameManager::OnPause(bool Paused) {
+    TQDataManager* Data = GD::I();
+    if (!Data || !Data->PlayerDAO || !servicesCreated_) return;
+    lf::sdk::MediationAds::Instance().OnApplicationPause(Paused);
+    PushService->DeleteLocalPush();
+    if (!Paused) {
+        StartRoutine(OnResume());
+        return;
+    }
+    Data->TQDataManagerModel->PlayerEntity.Value().LastPlayedAt = TQTimeUtil::GetNow();
+    Data->TQDataManagerModel->SavePlayerData();
+    PushService->SetLocalPush();
+    lf::sdk::Attribution::EndSession();
+    PauseSubject.OnNext(true);
+}
+
+lf::Routine TQGameManager::OnResume() {
+    if (!IsInMaintenance) {
+        PauseSubject.OnNext(false);
+        lf::sdk::Attribution::StartSession();
+    }
+    co_return;
+}

@@ -3,11 +3,25 @@
 // and owns the plain service objects, drives start-up from launch to the first screen, answers the word,
 // parameter and identifier lookups, counts the open popups and saves everything when the application is
 // paused. Reached as GM::I(); the services as SVC::Stage() and friends (core/SVC.h).
+//
+// First activation (Start): the timer, GlobalTimeScale from the preference "time_scale" (default 1), the
+// services in this order: CommonService, EntityService, StageService, GimmickManager, AdService,
+// AnalyticsService, PushService, then MakerData; the social SDK; then the routine InitGameSettings (one
+// frame, the key store copy, the player tables, the engine log off, the data manager's pipeline).
+//
+// Creation also wires the hooks other layers call: popups' line-drawing switch and sound effects, the
+// audio manager's host, the server-time address, maintenance flag and retry popup, the database log.
+//
+// Pause (the window losing focus or being minimised, a quit): LastPlayedAt = now, every player table
+// saved, local notifications scheduled, the attribution session ended, PauseSubject emits true. Resume:
+// notifications cancelled and, unless in maintenance, PauseSubject emits false and a session starts.
+// Either is ignored while the player tables are not open yet.
 #include <memory>
 #include <string>
 
 #include "core/TQSingleton.h"
 #include "platform/rx/Subject.h"
+#include "platform/scene/Routine.h"
 #include "ui/popup/PopupCounter.h"
 
 class TQTimer;
@@ -27,6 +41,9 @@ struct MakerData {
 
 class TQGameManager : public TQSingleton<TQGameManager> {
   public:
+    // The engine preference that holds the game speed factor.
+    static inline const std::string TimeScaleKey = "time_scale";
+
     TQGameManager();
     ~TQGameManager() override;
 
@@ -47,6 +64,9 @@ class TQGameManager : public TQSingleton<TQGameManager> {
     void DecreasePopupCount() { Popups.DecreasePopupCount(); }
     void RemovePopupAll() { Popups.RemovePopupAll(); }
     int PopupCount() const { return Popups.PopupCount(); }
+    const std::vector<lf::Handle<lf::SceneObject>>& DisplayedPopupList() const {
+        return Popups.DisplayedPopupList();
+    }
 
     bool IsMasterCached = false;
     bool IsInMaintenance = false;
@@ -55,17 +75,38 @@ class TQGameManager : public TQSingleton<TQGameManager> {
     lf::rx::Subject<bool> PauseSubject;
 
     // Lookups over the dictionaries built by EntityService::InitMasterDictCache. A missing word or
-    // identifier yields "key :" + Key + " is none!"; a missing parameter 0.
+    // identifier yields "key :" + Key + " is none!"; a missing parameter 0 (also before Init).
     std::string GetWord(const std::string& Key) const;
     std::string GetCommonWord(const std::string& Key) const;
     float GetParam(const std::string& Key) const;
     std::string GetSdkId(const std::string& Key) const;
 
+    // A message popup (kind Common) on an overlay root above everything (sorting order 2000).
     void ShowAlertPop(const std::string& Title, const std::string& Content);
 
-    // The second half of start-up, run once per process by the data manager.
+    // The second half of start-up, run once per process by the data manager: the player collections and
+    // every master table into memory, the dictionaries, the plug-ins, the first level on a first launch,
+    // the stored volumes, the stage music, then IsMasterCached and the time scale.
     void Init();
 
+    // Start: see the top of this file. Creates the services once.
     void OnFirstActivate() override;
+    void OnCreate() override;
+    void OnDestroy() override;
     void OnPause(bool Paused) override;
+
+    lf::Routine InitGameSettings();
+    lf::Routine OnResume();
+
+    // Creates the services and wires the hooks without starting the pipeline (the test harness and
+    // single-stage tools, which fill the tables themselves). Done by OnFirstActivate otherwise.
+    void CreateServices();
+    // The social SDK step of Start.
+    void StartSocialSdk();
+    // The plug-in step of Init (advertising, second ad SDK, attribution).
+    void StartPlugins();
+
+  private:
+    void WireHooks();
+    bool servicesCreated_ = false;
 };

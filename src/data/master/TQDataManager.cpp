@@ -1,4 +1,350 @@
 #include "data/master/TQDataManager.h"
 
+#include <utility>
+
+#include "core/GlobalParameter.h"
+#include "core/GlobalSceneName.h"
+#include "core/GlobalWord.h"
+#include "core/SVC.h"
+#include "core/TQGameManager.h"
+#include "data/cache/UnlockRule.h"
+#include "data/master/KeyStoreUtility.h"
+#include "data/master/PopupMasterLoadError.h"
+#include "data/master/TQDataManagerModel.h"
+#include "data/master/TQParseManager.h"
+#include "data/master/TQTimeUtil.h"
+#include "platform/app/HeadlessReport.h"
+#include "platform/app/UrlOpener.h"
+#include "platform/io/Paths.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Templates.h"
+#include "services/AnalyticsService.h"
+#include "services/CommonService.h"
+#include "services/StageService.h"
+#include "ui/popup/GlobalSortOrder.h"
+#include "ui/popup/Popup.h"
+#include "ui/popup/PopupCommon.h"
+#include "util/TQAdvancedDebugLog.h"
+#include "util/TQAndroidPath.h"
+#include "util/TQAppVersion.h"
+
+namespace {
+double gTimeOutOverride = 0.0;
+
+const char* FileName(DownloadTypes Type) {
+    switch (Type) {
+        case DownloadTypes::Version:
+            return "version";
+        case DownloadTypes::Game:
+            return "game";
+        case DownloadTypes::Stage:
+            return "stage";
+        default:
+            return "unknown";
+    }
+}
+
+void AppendReport(const std::string& Key, const std::string& Value) {
+    nlohmann::ordered_json List = lf::app::HeadlessReport::Has(Key)
+                                      ? lf::app::HeadlessReport::Extras().at(Key)
+                                      : nlohmann::ordered_json::array();
+    List.push_back(Value);
+    lf::app::HeadlessReport::Set(Key, std::move(List));
+}
+}  // namespace
+
 TQDataManager::TQDataManager() = default;
+
 TQDataManager::~TQDataManager() = default;
+
+double TQDataManager::TimeOutSeconds() {
+    return gTimeOutOverride > 0.0 ? gTimeOutOverride : static_cast<double>(GlobalParameter::TimeOutSeconds);
+}
+
+void TQDataManager::SetTimeOutSecondsForTests(double Seconds) {
+    gTimeOutOverride = Seconds;
+}
+
+void TQDataManager::OnCreate() {
+    TQSingleton<TQDataManager>::OnCreate();
+    if (Object().IsDestroying()) return;  // a duplicate brought in by re-entering the first scene
+    DataPath = lf::io::Paths::ResourceDir().string();
+    PersistentDataPath = TQAndroidPath::GetInternalFilePath();
+    if (PersistentDataPath.empty()) PersistentDataPath = lf::io::Paths::PersistentDataPath().string();
+    AbstructDAO::Define::SetPersistentDataPath(PersistentDataPath);
+    AbstructDAO::Define::SetDatabasePath(
+        (std::filesystem::path(PersistentDataPath) / AbstructDAO::Define::DB_NAME).string());
+    TQDataManagerModel = Object().GetComponent<::TQDataManagerModel>();
+    if (!TQDataManagerModel) TQDataManagerModel = Object().AddComponent<::TQDataManagerModel>();
+    TQDataManagerModel->Owner = this;
+    TQParseManager = Object().GetComponent<::TQParseManager>();
+    if (!TQParseManager) TQParseManager = Object().AddComponent<::TQParseManager>();
+    TQParseManager->GetBaseDAO = [this](const std::string& Table) -> BaseDAO& { return GetBaseDAO(Table); };
+}
+
+void TQDataManager::OnDestroy() {
+    // Requests in flight end with the manager.
+    request_.reset();
+    if (TQDataManagerModel && TQDataManagerModel->Owner == this) TQDataManagerModel->Owner = nullptr;
+}
+
+BaseDAO& TQDataManager::GetBaseDAO(const std::string& TableName) {
+    BaseDAOPrivate.TableName = TableName;
+    return BaseDAOPrivate;
+}
+
+lf::Routine TQDataManager::CopyDataFile() {
+    // The desktop package is a folder, so the copy is a plain file copy (the phone build reads the file
+    // out of the installed archive first).
+    if (auto Copied = KeyStoreUtility::CopyKeyStoreFile(); !Copied)
+        TQAdvancedDebugLog::LogError("key store: " + Copied.Error());
+    co_return;
+}
+
+bool TQDataManager::InitPlayerDAO() {
+    PlayerDAO = std::make_unique<::PlayerDAO>();
+    PlayerLevelDAO = std::make_unique<::PlayerDAO>();
+    PlayerStageDAO = std::make_unique<::PlayerDAO>();
+    PlayerAnalyticsDAO = std::make_unique<::PlayerDAO>();
+    PlayerDAO->InitPlayerDAO<PlayerEntity>();
+    PlayerLevelDAO->InitPlayerDAO<PlayerLevelEntity>();
+    PlayerStageDAO->InitPlayerDAO<PlayerStageEntity>();
+    PlayerAnalyticsDAO->InitPlayerDAO<PlayerAnalyticsEntity>();
+    GetEntityData<PlayerEntity>("1", TQDataManagerModel->PlayerEntity, PlayerEntity::TableName);
+    return true;
+}
+
+std::uint64_t TQDataManager::DownloadReceived() const {
+    return request_ ? request_->BytesReceived() : 0;
+}
+
+std::uint64_t TQDataManager::DownloadExpected() const {
+    return request_ ? request_->BytesExpected() : 0;
+}
+
+void TQDataManager::SetPhase(const std::string& Phase) {
+    phase_ = Phase;
+    lf::app::HeadlessReport::Set("startup", Phase);
+}
+
+lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
+    currentDownload_ = Type;
+    request_ = std::make_unique<lf::net::WebRequest>(TQDataManagerModel->GetDownloadURL(Type),
+                                                     lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds()});
+    return *request_;
+}
+
+void TQDataManager::FinishRequest(DownloadTypes Type, bool Ok) {
+    currentDownload_ = static_cast<DownloadTypes>(0);
+    if (Ok) {
+        downloaded_.push_back(FileName(Type));
+        AppendReport("downloads", FileName(Type));
+    }
+}
+
+lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate) {
+    // 1. server time and the maintenance flag
+    TQDataManagerModel->InitReady();
+    const std::uint64_t Run = ++run_;
+    hasGotServerTime_ = false;
+    isInMaintenance_ = false;
+    SetPhase("loading");
+    lf::Handle<TQDataManager> Self(this);
+    TQTimeUtil::GetServerTimeAsync([Self, Run](bool IsInMaintenance) {
+        TQDataManager* Manager = Self.Get();
+        if (!Manager || Manager->run_ != Run) return;
+        Manager->isInMaintenance_ = IsInMaintenance;
+        Manager->hasGotServerTime_ = true;
+    });
+    while (!hasGotServerTime_) co_await lf::NextFrame{};
+
+    // 2. maintenance ends the sequence here: the loading scene stays
+    if (isInMaintenance_) {
+        SetPhase("maintenance");
+        co_return;
+    }
+    hasReceivedData_ = false;
+    hasCalledNext_ = false;
+    lf::net::WebRequest& Request = StartRequest(DownloadTypes::Version);
+    while (!Request.IsDone()) co_await lf::NextFrame{};
+    const lf::net::WebResult Result = Request.Result();
+    request_.reset();
+    if (Result.IsOk()) {
+        FinishRequest(DownloadTypes::Version, true);
+        hasCalledNext_ = true;
+        co_await OnFinishVersionMasterDataLoad(Result.Body, ShouldLoadNextmaster, ShouldCheckForceUpdate,
+                                               [Self, Run] {
+                                                   if (TQDataManager* M = Self.Get(); M && M->run_ == Run)
+                                                       M->hasReceivedData_ = true;
+                                               });
+    } else {
+        FinishRequest(DownloadTypes::Version, false);
+        ErrorHandring(Result);
+        hasReceivedData_ = true;
+    }
+    if (!hasCalledNext_) hasReceivedData_ = true;
+}
+
+lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_t> Response,
+                                                         bool ShouldLoadNextmaster,
+                                                         bool ShouldCheckForceUpdate,
+                                                         std::function<void()> OnReceived) {
+    bool Parsed = false;
+    co_await TQParseManager->StartParseData(
+        DownloadTypes::Version, TQParseManager::GetUnzipData(Response),
+        [this, &Parsed](DownloadTypes Type) {
+            Parsed = true;
+            OnParseEnd(Type);
+        },
+        [this](DownloadTypes) { FailDownloadMasterData(); });
+    if (!Parsed) co_return;  // the error popup is up; its RETRY starts again
+    const std::string& MinVersion = TQDataManagerModel->VersionEntity.MinVersionAndroid;
+    if (!ShouldCheckForceUpdate ||
+        UnlockRule::IsUnlockTargetAppVer(MinVersion, TQAppVersion::GetAppVersion())) {
+        if (OnReceived) OnReceived();
+        if (ShouldLoadNextmaster) GetNextMasterDataAsync();
+    } else {
+        ShowForceUpdatePopup();
+    }
+}
+
+lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
+    lf::net::WebRequest& Request = StartRequest(Type);
+    while (!Request.IsDone()) co_await lf::NextFrame{};
+    const lf::net::WebResult Result = Request.Result();
+    request_.reset();
+    FinishRequest(Type, Result.IsOk());
+    if (Result.IsOk()) {
+        co_await OnFinishMasterDataLoad(Result.Body, Type);
+    } else {
+        ErrorHandring(Result);
+    }
+}
+
+lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type) {
+    bool Parsed = false;
+    co_await TQParseManager->StartParseData(
+        Type, TQParseManager::GetUnzipData(Response),
+        [this, &Parsed](DownloadTypes Done) {
+            Parsed = true;
+            OnParseEnd(Done);
+        },
+        [this](DownloadTypes) { FailDownloadMasterData(); });
+    if (Parsed) GetNextMasterDataAsync();
+}
+
+void TQDataManager::OnParseEnd(DownloadTypes Type) {
+    ::TQDataManagerModel& Model = *TQDataManagerModel;
+    switch (Type) {
+        case DownloadTypes::Version:
+            GetEntityData<::VersionEntity>("1", Model.VersionEntity, VersionEntity::TableName);
+            break;
+        case DownloadTypes::Game:
+            Model.SetReady(Type);
+            Model.PlayerEntity.Value().GameVersion = Model.VersionEntity.GameVersion;
+            break;
+        case DownloadTypes::Stage:
+            Model.SetReady(Type);
+            Model.PlayerEntity.Value().StageVersion = Model.VersionEntity.StageVersion;
+            break;
+        default:
+            break;
+    }
+}
+
+void TQDataManager::GetNextMasterDataAsync() {
+    if (!UpdateMasterIfNeeded(true)) InitData();
+}
+
+bool TQDataManager::UpdateMasterIfNeeded(bool UpdateMaster) {
+    DownloadTypes Type;
+    if (CanUpdateMasterVersion(DownloadTypes::Game)) {
+        Type = DownloadTypes::Game;
+    } else if (CanUpdateMasterVersion(DownloadTypes::Stage)) {
+        Type = DownloadTypes::Stage;
+    } else {
+        return false;
+    }
+    if (UpdateMaster) StartRoutine(GetMasterDataAsync(Type));
+    return true;
+}
+
+bool TQDataManager::CanUpdateMasterVersion(DownloadTypes Type) {
+    ::TQDataManagerModel& Model = *TQDataManagerModel;
+    if (Model.IsReady(Type)) return false;
+    const bool AppVersionChanged = TQAppVersion::GetAppVersion() != Model.PlayerEntity.Peek().OldAppVersion;
+    if (AppVersionChanged || Model.VersionEntity.EveryTimeUpdate == 1) return true;
+    return Model.IsLocalVersionOld(Type);
+}
+
+void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
+    // Every kind of failure is handled alike; the reason goes to the log only.
+    TQAdvancedDebugLog::LogWarning(std::string("master data: ") + lf::net::ToString(Err.Error) + ": " +
+                                   Err.Message);
+    FailDownloadMasterData();
+}
+
+void TQDataManager::FailDownloadMasterData() {
+    SetPhase("error");
+    lf::Handle<TQDataManager> Self(this);
+    PopupMasterLoadError::ShowIfPossible([Self] {
+        PopupMasterLoadError::HideIfNeeded();
+        if (TQDataManager* Manager = Self.Get())
+            Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+    });
+}
+
+void TQDataManager::ShowForceUpdatePopup() {
+    SetPhase("forceUpdate");
+    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
+    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
+    if (!Popup) {
+        TQAdvancedDebugLog::LogError("master data: the update popup template is missing");
+        return;
+    }
+    Popup->InitWithBtn(GlobalWord::ForceUpdateWord, GlobalWord::ForceUpdateBtnWord);
+    Popup->MakeCanvasOverlay();
+    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
+    lf::Handle<PopupCommon> Self(Popup);
+    const std::string Link = TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid;
+    Popup->OkEvent = [Self, Link] {
+        lf::app::UrlOpener::Open(Link);
+        if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
+    };
+    Popup->NoEvent = [] {};
+    Popup->CloseEvent = [] {};
+    Popup->BgPanelEvent = [] {};
+    Popup->Show(nullptr);
+    lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
+    lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
+}
+
+void TQDataManager::InitData() {
+    TQGameManager* Manager = GM::I();
+    if (Manager && Manager->IsMasterCached) return;
+    StartRoutine(DoInitData());
+}
+
+lf::Routine TQDataManager::DoInitData() {
+    SVC::Common().RefreshAppVersion();
+    GM::I()->Init();
+    OnInitDataFinished();
+    co_await lf::NextFrame{};
+}
+
+void TQDataManager::OnInitDataFinished() {
+    SVC::Analytics().IncreaseAnalyticsCount(AnalyticsService::CountType::LaunchAppCount, 1);
+    SVC::Analytics().SendLaunchAppLogEvent();
+    StageService& Stage = SVC::Stage();
+    const auto& Levels = TQDataManagerModel->PlayerLevelList.ReusableCache();
+    if (!Levels.empty() && Levels.back()) Stage.UnLockNextLevelIfNeeded(Levels.back()->Level, false);
+    Stage.CacheCellLevelInfoDict();
+    Stage.InitFirstCellLevel();
+    SetPhase("ready");
+    if (OnReadyOverride) {
+        OnReadyOverride();
+        return;
+    }
+    lf::SceneManager::LoadScene(GlobalSceneName::Title);
+}

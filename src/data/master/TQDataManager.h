@@ -2,22 +2,111 @@
 // The data manager (GD::I()): copies the key store, opens the player tables and runs the master-data
 // pipeline of every start (server time and maintenance, the version file, the forced update, the game
 // and stage files when due, the final load), then moves on to the title scene.
+//
+// Creating the component also adds its model (TQDataManagerModel) and the parser (TQParseManager) to the
+// same object when they are not there yet, and points the database at PersistentDataPath.
+//
+// One master file is downloaded and parsed at a time; every failure (no answer within the time-out, a
+// transfer error, an error status, a file that cannot be unpacked or parsed) shows the one error popup
+// whose RETRY restarts the whole sequence. Requests in flight are cancelled when the manager is
+// destroyed. Main thread only.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TQSingleton.h"
+#include "data/dao/BaseDAO.h"
+#include "data/dao/PlayerDAO.h"
+#include "data/master/DownloadTypes.h"
+#include "platform/net/WebGet.h"
+#include "platform/scene/Routine.h"
 
 class TQDataManagerModel;
 class TQParseManager;
-class PlayerDAO;
 
 class TQDataManager : public TQSingleton<TQDataManager> {
   public:
     TQDataManager();
     ~TQDataManager() override;
 
+    // When set, OnInitDataFinished calls it instead of loading "Title" (single-stage runs).
+    static inline std::function<void()> OnReadyOverride;
+    // Time-out of every master-data request in seconds; GlobalParameter::TimeOutSeconds unless a test
+    // shortens it (values <= 0 restore the default).
+    static double TimeOutSeconds();
+    static void SetTimeOutSecondsForTests(double Seconds);
+
     std::string DataPath;
     std::string PersistentDataPath;
     ::TQDataManagerModel* TQDataManagerModel = nullptr;  // on the same object
     ::TQParseManager* TQParseManager = nullptr;          // on the same object
+    BaseDAO BaseDAOPrivate;
+    std::unique_ptr<::PlayerDAO> PlayerDAO, PlayerLevelDAO, PlayerStageDAO, PlayerAnalyticsDAO;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    // Copies the package's key store into the private folder (replacing any earlier copy).
+    lf::Routine CopyDataFile();
+    // Creates the four player access objects (player_info and player_analytics get their first row when
+    // missing) and loads player_info row 1. Always true.
+    bool InitPlayerDAO();
+
+    // The start-up sequence from the server time to the version check.
+    lf::Routine GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate);
+    // Downloads one master file (Game or Stage).
+    lf::Routine GetMasterDataAsync(DownloadTypes Type);
+    lf::Routine OnFinishVersionMasterDataLoad(std::vector<std::uint8_t> Response, bool ShouldLoadNextmaster,
+                                              bool ShouldCheckForceUpdate, std::function<void()> OnReceived);
+    lf::Routine OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type);
+    void OnParseEnd(DownloadTypes Type);
+    void GetNextMasterDataAsync();
+    bool UpdateMasterIfNeeded(bool UpdateMaster);
+    bool CanUpdateMasterVersion(DownloadTypes Type);
+    void ErrorHandring(const lf::net::WebResult& Err);
+    void FailDownloadMasterData();
+    void ShowForceUpdatePopup();
+    void InitData();
+    lf::Routine DoInitData();
+    void OnInitDataFinished();
+
+    // The shared whole-table access object, retargeted to TableName.
+    BaseDAO& GetBaseDAO(const std::string& TableName);
+
+    template <typename T>
+    void GetAllEntityDataList(std::vector<T>& List, const std::string& TableName);
+    template <typename T, typename Collection>
+    void GetAllPlayerEntityDataList(Collection& Target, const std::string& TableName);
+    template <typename T, typename Holder>
+    void GetEntityData(const std::string& Id, Holder& Target, const std::string& TableName);
+
+    // ---- what the loading screen shows ----
+    // The file being downloaded now (Version, Game or Stage), or 0 while none is.
+    DownloadTypes CurrentDownload() const { return currentDownload_; }
+    // Bytes received of the current download and the size the server announced (0: unknown).
+    std::uint64_t DownloadReceived() const;
+    std::uint64_t DownloadExpected() const;
+    // Names of the files downloaded in this process, in order ("version", "game", "stage").
+    const std::vector<std::string>& Downloaded() const { return downloaded_; }
+    // "loading", "maintenance", "forceUpdate", "error", "ready".
+    const std::string& Phase() const { return phase_; }
+
+  private:
+    void SetPhase(const std::string& Phase);
+    lf::net::WebRequest& StartRequest(DownloadTypes Type);
+    void FinishRequest(DownloadTypes Type, bool Ok);
+
+    std::unique_ptr<lf::net::WebRequest> request_;
+    DownloadTypes currentDownload_ = static_cast<DownloadTypes>(0);
+    std::vector<std::string> downloaded_;
+    std::string phase_ = "loading";
+    std::uint64_t run_ = 0;  // one number per start of the sequence, for late server-time callbacks
+    bool hasGotServerTime_ = false;
+    bool isInMaintenance_ = false;
+    bool hasReceivedData_ = false;
+    bool hasCalledNext_ = false;
 };
+
+#include "data/master/TQDataManagerLoaders.h"

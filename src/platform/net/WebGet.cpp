@@ -132,7 +132,10 @@ WebResult WebGet(const std::string& Url, const WebOptions& Options,
                     reinterpret_cast<const std::uint8_t*>(Data) + Length);
         return true;
     };
-    auto Progress = [&](std::uint64_t, std::uint64_t) { return !Stopped.load(); };
+    auto Progress = [&](std::uint64_t Current, std::uint64_t Total) {
+        if (Options.OnProgress) Options.OnProgress(Current, Total);
+        return !Stopped.load();
+    };
 
     httplib::Result Res = Cli.Get(Parts.PathAndQuery, httplib::Headers{}, Receive, Progress);
 
@@ -164,7 +167,13 @@ WebResult WebGet(const std::string& Url, const WebOptions& Options,
 
 WebRequest::WebRequest(std::string Url, WebOptions Options, std::function<void(const WebResult&)> OnDone)
     : url_(std::move(Url)), cancel_(std::make_shared<CancelToken>()) {
-    thread_ = std::thread([this, Options, OnDone = std::move(OnDone)] {
+    thread_ = std::thread([this, Options, OnDone = std::move(OnDone)]() mutable {
+        auto Caller = std::move(Options.OnProgress);
+        Options.OnProgress = [this, Caller](std::uint64_t Received, std::uint64_t Expected) {
+            received_.store(Received, std::memory_order_relaxed);
+            expected_.store(Expected, std::memory_order_relaxed);
+            if (Caller) Caller(Received, Expected);
+        };
         result_ = WebGet(url_, Options, cancel_);
         done_.store(true, std::memory_order_release);
         if (OnDone) OnDone(result_);

@@ -33,6 +33,9 @@ const char* ToString(WebError Error);
 struct WebOptions {
     double TimeOutSeconds = 10.0;
     std::size_t MaxBodyBytes = std::size_t{64} << 20;
+    // Called on the transferring thread as the body arrives: bytes received so far and the size the
+    // server announced (0 when it announced none). Optional.
+    std::function<void(std::uint64_t Received, std::uint64_t Expected)> OnProgress;
 };
 
 struct WebResult {
@@ -70,8 +73,15 @@ class WebRequest {
 
     const std::string& Url() const { return url_; }
 
+    // Progress of the transfer, readable from any thread: bytes of the body received so far and the
+    // announced size (0 while unknown).
+    std::uint64_t BytesReceived() const { return received_.load(std::memory_order_relaxed); }
+    std::uint64_t BytesExpected() const { return expected_.load(std::memory_order_relaxed); }
+
   private:
     std::string url_;
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> expected_{0};
     std::shared_ptr<CancelToken> cancel_;
     WebResult result_;
     std::atomic<bool> done_{false};
