@@ -11,22 +11,13 @@ std::function<bool()>& DrawnSource() {
     return source;
 }
 
-// Reads the stage service's "first line finished" flag.
-template <class S>
-bool ReadIsDrawn(const S& stage) {
-    if constexpr (requires { static_cast<bool>(stage.IsDrawn); })
-        return static_cast<bool>(stage.IsDrawn);
-    else
-        return false;
-}
-
 }  // namespace
 
 bool GravityObject::IsDrawn() {
     if (const auto& source = DrawnSource()) return source();
     TQGameManager* manager = GM::I();
     if (manager == nullptr || !manager->StageService) return false;
-    return ReadIsDrawn(*manager->StageService);
+    return manager->StageService->IsDrawn;
 }
 
 void GravityObject::SetDrawnSource(std::function<bool()> source) {
