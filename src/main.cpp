@@ -1,12 +1,13 @@
 // linefuse: the game program. Window by default; --headless runs the same loop with a fixed frame time and
 // scripted touches and prints one JSON line when it ends. See --help.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
-#include "data/master/KeyStoreUtility.h"
-#include "data/master/TQTimeUtil.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
+#include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
 #include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
@@ -14,15 +15,19 @@
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/SandboxScene.h"
+#include "scenes/TitleScene.h"
 #include "scenes/rig/RigLibrary.h"
 #include "scenes/ui/UiTemplates.h"
 #include "scenes/ui/UiTestScene.h"
 
 namespace {
-constexpr const char* kStartScene = SandboxScene::Name;
+constexpr const char* kStartScene = LoadingScene::Name;
 
 void RegisterScenes() {
+    LoadingScene::Register();
+    TitleScene::Register();
     DemoScene::Register();
     GalleryScene::Register();
     SandboxScene::Register();
@@ -32,16 +37,32 @@ void RegisterScenes() {
 }
 
 // Whatever the game needs set up before its first frame, the same in window and headless runs.
+// (The key store copy and the server addresses belong to the start-up sequence of the "Loading" scene.)
 void StartServices(const lf::app::Options& opt) {
-    // The phone layout: the key store travels in the package and is copied to the private folder at
-    // every start; the database is then opened with its key.
-    if (auto st = KeyStoreUtility::CopyKeyStoreFile(); !st)
-        std::fprintf(stderr, "linefuse: key store: %s\n", st.Error().c_str());
     lf::render::InstallResourceLoaders();
     lf::Audio::Init(opt.Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
-    if (!opt.ContentUrl.empty()) TQTimeUtil::ServerTimeHost = opt.ContentUrl;
+    // Ctrl+C or a termination request pauses the game (which saves) before the program ends.
+    lf::app::App::InstallTerminationHandlers();
     if (!opt.Screenshot.empty())
         lf::render::RenderSystem::RequestScreenshot(opt.Screenshot, opt.ScreenshotFrame);
+}
+
+// Whether the scene named `name` is the loaded one (and no other load is pending).
+bool SceneReached(const std::string& name) {
+    return !name.empty() && !lf::SceneManager::IsLoadPending() &&
+           lf::SceneManager::ActiveScene().Name() == name;
+}
+
+// Steps the headless run: up to `frames` frames, ending early once --until-scene is reached; with
+// --realtime each frame is held to dt of real time, so waits on the network take their real seconds.
+void RunHeadlessFrames(lf::app::HeadlessDriver& driver, const lf::app::Options& opt) {
+    const auto frameTime = std::chrono::duration<double>(opt.Dt);
+    for (int i = 0; i < opt.Frames && !driver.GetApp().QuitRequested(); ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        driver.Step(1);
+        if (SceneReached(opt.UntilScene)) return;
+        if (opt.Realtime) std::this_thread::sleep_until(begin + frameTime);
+    }
 }
 
 int UsageError(const std::string& message) {
@@ -93,7 +114,15 @@ int main(int argc, char** argv) {
         {
             lf::app::HeadlessDriver driver(cfg);
             driver.Start(scene);
-            line = driver.Run(opt.Frames);
+            const auto launched = std::chrono::steady_clock::now();
+            RunHeadlessFrames(driver, opt);
+            if (!opt.UntilScene.empty()) {
+                lf::app::HeadlessReport::Set("untilSceneReached", SceneReached(opt.UntilScene));
+                lf::app::HeadlessReport::Set("untilSceneMs", std::chrono::duration<double, std::milli>(
+                                                                 std::chrono::steady_clock::now() - launched)
+                                                                 .count());
+            }
+            line = driver.Run(0);
         }  // the end of the run writes a last-frame screenshot
         lf::Audio::Shutdown();
         std::fprintf(stdout, "%s\n", line.c_str());

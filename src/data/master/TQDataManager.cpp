@@ -14,6 +14,7 @@
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
+#include "platform/app/Options.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
@@ -59,7 +60,9 @@ TQDataManager::TQDataManager() = default;
 TQDataManager::~TQDataManager() = default;
 
 double TQDataManager::TimeOutSeconds() {
-    return gTimeOutOverride > 0.0 ? gTimeOutOverride : static_cast<double>(GlobalParameter::TimeOutSeconds);
+    if (gTimeOutOverride > 0.0) return gTimeOutOverride;
+    if (lf::app::CurrentOptions().RequestTimeOut > 0.0) return lf::app::CurrentOptions().RequestTimeOut;
+    return static_cast<double>(GlobalParameter::TimeOutSeconds);
 }
 
 void TQDataManager::SetTimeOutSecondsForTests(double Seconds) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +22,11 @@ namespace lf::app {
 namespace {
 App* current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+volatile std::sig_atomic_t gTerminate = 0;
+
+extern "C" void OnTerminationSignal(int) {
+    gTerminate = 1;
+}
 
 void ResetEngine() {
     Runtime::Get().Reset();
@@ -52,6 +59,15 @@ App* App::Current() {
 
 bool App::Start(const std::string& sceneName) {
     return SceneManager::LoadScene(sceneName);
+}
+
+void App::InstallTerminationHandlers() {
+    std::signal(SIGINT, OnTerminationSignal);
+    std::signal(SIGTERM, OnTerminationSignal);
+}
+
+bool App::TerminationRequested() {
+    return gTerminate != 0;
 }
 
 void App::SetPaused(bool paused) {
@@ -109,6 +125,11 @@ void App::PumpEvents() {
 }
 
 void App::Step(float realSeconds) {
+    if (gTerminate && !quit_) {
+        // Asked to end from outside: pause (the game saves) and let the loop end after this call.
+        Quit();
+        return;
+    }
     auto& rt = Runtime::Get();
     // A load requested outside a frame (the start scene) lands before this frame begins.
     rt.ApplyPendingSceneLoad();

@@ -20,6 +20,9 @@
 // to every component, once); regaining focus / being restored resumes it (OnPause(false)). A quit
 // (window closed, App::Quit, or the end of a headless run) pauses first, then the loop ends.
 //
+// SIGINT and SIGTERM (after InstallTerminationHandlers) count as a quit request: the next frame pauses the
+// application (so the game saves) and the loop ends.
+//
 // Only one App exists at a time. Its destructor destroys every object (OnDestroy runs), stops routines,
 // removes the frame systems and resets time and input, so tests can create one App per test.
 #include <cstdint>
@@ -62,6 +65,11 @@ class App {
     // Requests the end of the loop (pauses first).
     void Quit();
     bool QuitRequested() const { return quit_; }
+
+    // Makes SIGINT and SIGTERM request a quit (checked at the start of every frame).
+    static void InstallTerminationHandlers();
+    // Whether such a signal has arrived.
+    static bool TerminationRequested();
 
     bool IsPaused() const { return paused_; }
     // Pauses/resumes (no effect when already in that state).

@@ -167,6 +167,25 @@ const std::vector<OptionSpec>& Table() {
              o.Seed = n;
              return std::string();
          }},
+        {"--request-timeout", "S", "time-out of each master-data request in seconds (default 10)",
+         [](Options& o, const std::string& v) {
+             double d = 0;
+             if (!ParseFloat(v, d) || d <= 0.0 || d > 3600.0)
+                 return "--request-timeout: expected seconds above 0 and up to 3600, got '" + v + "'";
+             o.RequestTimeOut = d;
+             return std::string();
+         }},
+        {"--until-scene", "NAME", "headless: end the run once the scene NAME has loaded",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--until-scene: expected a scene name");
+             o.UntilScene = v;
+             return std::string();
+         }},
+        {"--realtime", nullptr, "headless: run frames at the pace of real time (each lasts --dt)",
+         [](Options& o, const std::string&) {
+             o.Realtime = true;
+             return std::string();
+         }},
     };
     return table;
 }

@@ -5,7 +5,8 @@
 //   linefuse [--headless] [--frames N] [--dt S] [--input FILE] [--data-dir DIR] [--scene NAME]
 //            [--size WxH] [--screenshot FILE] [--screenshot-frame N] [--content-url URL]
 //            [--time-url URL] [--ads MODE] [--debug] [--stage L:S] [--stage-file FILE]
-//            [--verify-content DIR] [--seed N] [--help]
+//            [--verify-content DIR] [--seed N] [--request-timeout S] [--until-scene NAME]
+//            [--realtime] [--help]
 // Values are given as "--opt VALUE" or "--opt=VALUE". Unknown options and bad values are errors (the
 // program prints the message and the usage on stderr and exits with 2).
 #include <optional>
@@ -36,6 +37,9 @@ struct Options {
     std::string StageFile;      // --stage-file: play this stage document from disk
     std::string VerifyContent;  // --verify-content DIR: prove every stage of a content folder solvable
     long long Seed = -1;        // seed of the game's random draws; -1: from the clock
+    double RequestTimeOut = 0;  // time-out of the master-data requests in seconds; 0: the game's own (10)
+    std::string UntilScene;     // headless: end the run once this scene has loaded (--frames stays the cap)
+    bool Realtime = false;      // headless: hold each frame to --dt of real time (network waits in seconds)
 };
 
 // The options of this run, as parsed by the program (defaults until SetCurrent is called).

@@ -1,0 +1,202 @@
+#include "scenes/LoadingScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "audio/TQAudioManager.h"
+#include "audio/TQVibrateManager.h"
+#include "core/TQGameManager.h"
+#include "data/master/TQDataManager.h"
+#include "platform/app/HeadlessReport.h"
+#include "platform/app/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/sdk/CrashKit.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/ui/UiKit.h"
+#include "scenes/ui/UiTemplates.h"
+
+namespace {
+
+using lf::Color;
+
+const Color kBackground = Color::FromHex(0xF4F1EA);
+const Color kPieceColors[] = {Color::FromHex(0xF27A8A), Color::FromHex(0x5DB8F0), Color::FromHex(0xF5C94E),
+                              Color::FromHex(0x7ED6A0)};
+
+// Starts the crash-reporting kit when the first scene starts.
+class CrashKitStarter : public lf::Component {
+  public:
+    void OnFirstActivate() override { lf::sdk::CrashKit::Start(); }
+};
+
+lf::SceneObject* Piece(lf::SceneObject* Parent, const char* Sprite, Color Tint, glm::vec2 At, float Size,
+                       float Degrees = 0) {
+    lf::SceneObject* O =
+        UiKit::Box(Parent, "Piece", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, At, {Size, Size});
+    UiKit::AddImage(O, Sprite, Tint);
+    O->GetTransform().SetLocalEulerAngles({0, 0, Degrees});
+    return O;
+}
+
+void BuildScreen(lf::Camera* Camera) {
+    lf::ui::Canvas* Root = UiKit::Root("LoadingCanvas", 0);
+    Root->Mode = lf::ui::RenderMode::ScreenSpaceCamera;
+    Root->SetWorldCamera(Camera);
+    lf::SceneObject* Screen = &Root->Object();
+    UiKit::AddImage(UiKit::Stretch(Screen, "Background"), "", kBackground);
+
+    // The logo: a drawn stroke with pieces resting on it, the name below.
+    lf::SceneObject* Logo =
+        UiKit::Box(Screen, "Logo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {520, 420});
+    lf::SceneObject* Stroke =
+        UiKit::Box(Logo, "Stroke", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {360, 26});
+    UiKit::AddImage(Stroke, "capsule", UiKit::Ink);
+    Stroke->GetTransform().SetLocalEulerAngles({0, 0, -8});
+    Piece(Logo, "circle", kPieceColors[0], {-110, 112}, 82);
+    Piece(Logo, "circle", kPieceColors[0], {-30, 102}, 70);
+    Piece(Logo, "triangle", kPieceColors[2], {60, 92}, 72, 12);
+    Piece(Logo, "square", kPieceColors[1], {138, 80}, 60, -16);
+    Piece(Logo, "star", kPieceColors[3], {150, 190}, 40, 10);
+    Piece(Logo, "circle", kPieceColors[1], {-170, 200}, 26);
+    lf::SceneObject* Name =
+        UiKit::Box(Logo, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {560, 120});
+    lf::ui::Label* Title = UiKit::AddLabel(Name, "Linefuse", 104, UiKit::Ink, true);
+    auto* Shadow = Name->AddComponent<lf::ui::Shadow>();
+    Shadow->EffectColor = Color(0.17f, 0.23f, 0.33f, 0.18f);
+    Shadow->EffectDistance = {0, -5};
+    (void)Title;
+    lf::SceneObject* Tagline =
+        UiKit::Box(Logo, "Tagline", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {560, 50});
+    UiKit::AddLabel(Tagline, "Draw a line.  Fuse the colours.", 30, UiKit::SubInk);
+
+    // The progress bar and its lines.
+    auto* View = Screen->AddComponent<LoadingView>();
+    lf::SceneObject* Bar = UiKit::Box(Screen, "ProgressBar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                      {0, -230}, {View->BarWidth + 12, 34});
+    UiKit::AddImage(Bar, "capsule", Color::FromHex(0xE1DCD0));
+    lf::SceneObject* Fill = UiKit::Box(Bar, "Fill", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {22, 22});
+    View->BarFill = UiKit::AddImage(Fill, "capsule", UiKit::Accent);
+    View->BarObject = Fill;
+    lf::SceneObject* Status =
+        UiKit::Box(Screen, "Status", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {560, 48});
+    View->Status = UiKit::AddLabel(Status, "", 30, UiKit::Ink);
+    lf::SceneObject* Detail =
+        UiKit::Box(Screen, "Detail", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -334}, {560, 40});
+    View->Detail = UiKit::AddLabel(Detail, "", 24, UiKit::SubInk);
+    lf::SceneObject* Notice =
+        UiKit::Box(Screen, "Maintenance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {540, 150});
+    UiKit::AddImage(Notice, "panel", Color::FromHex(0xFFFFFF));
+    lf::SceneObject* NoticeText = UiKit::Stretch(Notice, "Text", {24, 18, 24, 18});
+    View->Notice = UiKit::AddLabel(
+        NoticeText, "<b>Under maintenance</b>\nThe game is being updated.\nPlease try again later.", 28,
+        UiKit::Ink);
+    Notice->SetActive(false);
+
+    lf::SceneObject* Version =
+        UiKit::Box(Screen, "Version", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {400, 36});
+    UiKit::AddLabel(Version, std::string("ver. ") + LINEFUSE_VERSION, 22, UiKit::Secondary);
+}
+
+void Build(lf::Scene&) {
+    UiTemplates::Register();
+    // The managers that survive every scene load (each is a singleton: entering this scene again brings
+    // copies that destroy themselves).
+    lf::SceneObject::Create("TQDataManager")->AddComponent<TQDataManager>();
+    lf::SceneObject::Create("TQAudioManager")->AddComponent<TQAudioManager>();
+    lf::SceneObject::Create("TQVibrateManager")->AddComponent<TQVibrateManager>();
+    lf::SceneObject::Create("TQGameManager")->AddComponent<TQGameManager>();
+    lf::SceneObject::Create("CrashKit")->AddComponent<CrashKitStarter>();
+
+    auto* CamObj = lf::SceneObject::Create("Main Camera");
+    CamObj->GetTransform().SetPosition(glm::vec3(0, 0, -10));
+    auto* Camera = CamObj->AddComponent<lf::Camera>();
+    Camera->IsMainCamera = true;
+    Camera->OrthographicSize = 5.68f;
+    Camera->BackgroundColor = kBackground;
+    BuildScreen(Camera);
+}
+
+}  // namespace
+
+void LoadingScene::Register() {
+    UiTemplates::Register();
+    lf::SceneManager::RegisterScene(Name, Build);
+}
+
+const char* LoadingView::StatusText(int CurrentDownload, const char* Phase) {
+    if (std::strcmp(Phase, "maintenance") == 0) return "";
+    if (std::strcmp(Phase, "error") == 0) return "Could not reach the server";
+    if (std::strcmp(Phase, "forceUpdate") == 0) return "A new version is required";
+    if (std::strcmp(Phase, "ready") == 0) return "Ready!";
+    switch (CurrentDownload) {
+        case static_cast<int>(DownloadTypes::Version):
+            return "Checking for updates...";
+        case static_cast<int>(DownloadTypes::Game):
+            return "Downloading levels and texts...";
+        case static_cast<int>(DownloadTypes::Stage):
+            return "Downloading stages...";
+        default:
+            return "Connecting...";
+    }
+}
+
+void LoadingView::OnFrame() {
+    time_ += lf::Time::UnscaledDeltaTime();
+    TQDataManager* Data = TQDataManager::Instance();
+    TQGameManager* Game = TQGameManager::Instance();
+    const std::string Phase = Data ? Data->Phase() : "loading";
+    const bool Maintenance = (Game && Game->IsInMaintenance) || Phase == "maintenance";
+    const int Current = Data ? static_cast<int>(Data->CurrentDownload()) : 0;
+
+    float Target = shown_;
+    std::string DetailText;
+    if (Data && Current != 0) {
+        const std::uint64_t Got = Data->DownloadReceived();
+        const std::uint64_t All = Data->DownloadExpected();
+        if (All > 0) {
+            Target = std::clamp(static_cast<float>(static_cast<double>(Got) / static_cast<double>(All)), 0.0f,
+                                1.0f);
+            DetailText =
+                std::to_string((Got + 1023) / 1024) + " / " + std::to_string((All + 1023) / 1024) + " KB";
+        } else {
+            Target = Got > 0 ? 0.5f : 0.05f;
+            DetailText = Got > 0 ? std::to_string((Got + 1023) / 1024) + " KB" : "";
+        }
+    } else if (Phase == "ready") {
+        Target = 1.0f;
+    }
+    if (Current == 0 && Phase == "loading") Target = std::max(Target, 0.0f);
+    // A new file restarts the bar.
+    if (Current != 0 && Data && Data->DownloadReceived() == 0) shown_ = 0.0f;
+    shown_ += (Target - shown_) * 0.35f;
+    if (BarObject) {
+        const float Width = std::max(22.0f, shown_ * BarWidth);
+        lf::ui::EnsureRect(*BarObject)->SetSizeDelta({Width, 22});
+    }
+    if (Status) {
+        std::string Text = StatusText(Current, Phase.c_str());
+        // A gentle pulse of dots while waiting.
+        if (Phase == "loading" && !Text.empty() && Text.back() == '.') {
+            const int Dots = static_cast<int>(time_ * 2.5f) % 4;
+            while (!Text.empty() && Text.back() == '.') Text.pop_back();
+            Text += std::string(static_cast<std::size_t>(Dots), '.');
+        }
+        Status->SetText(Text);
+    }
+    if (Detail) Detail->SetText(Maintenance ? "" : DetailText);
+    if (Notice) {
+        lf::SceneObject& NoticeObject = *Notice->Object().Parent();
+        if (NoticeObject.ActiveSelf() != Maintenance) NoticeObject.SetActive(Maintenance);
+    }
+    if (BarObject && BarObject->Parent()) {
+        lf::SceneObject* Bar = BarObject->Parent();
+        if (Bar->ActiveSelf() == Maintenance) Bar->SetActive(!Maintenance);
+    }
+    if (Maintenance) lf::app::HeadlessReport::Set("maintenanceShown", true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Scene "Loading": the first scene. It holds the managers that live for the whole run (application
+// manager, data manager with its model, parser and database access, audio and vibrate managers, the crash
+// kit starter) and the loading screen: the game's logo, a progress bar over the bytes received of the
+// current download, a line naming what is loading, and the maintenance notice when the server reports
+// maintenance.
+#include "platform/scene/Component.h"
+
+namespace lf::ui {
+class Image;
+class Label;
+}  // namespace lf::ui
+
+struct LoadingScene {
+    static constexpr const char* Name = "Loading";
+    static void Register();
+};
+
+// The loading screen's view: reads the data manager's state every frame.
+class LoadingView : public lf::Component {
+  public:
+    lf::ui::Image* BarFill = nullptr;
+    lf::ui::Label* Status = nullptr;
+    lf::ui::Label* Detail = nullptr;
+    lf::ui::Label* Notice = nullptr;
+    lf::SceneObject* BarObject = nullptr;
+    float BarWidth = 420.0f;
+
+    void OnFrame() override;
+
+    // The status line for a phase and the file being loaded (texts shown before any word table exists).
+    static const char* StatusText(int CurrentDownload, const char* Phase);
+
+  private:
+    float shown_ = 0.0f;  // displayed fill, eased towards the real value
+    float time_ = 0.0f;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// Scene "Title": a plain placeholder of the level select that lists the levels and the player's progress
+// in each (state and cleared stages). The level select screen replaces it.
+struct TitleScene {
+    static constexpr const char* Name = "Title";
+    static void Register();
+};
