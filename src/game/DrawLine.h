@@ -85,11 +85,15 @@ class DrawLine : public lf::Component {
     // The probe from the last drawn point towards `point`; nothing without points.
     std::optional<lf::physics::RaycastHit2D> GetRaycastHit2D(glm::vec2 point) const;
 
-    // Tuning of the segment shapes (ours, not the board's): see the implementation for what was tried.
-    static constexpr float SegmentFriction = 0.6f;
+    // Tuning of the segment shapes: the engine's friction (measured from 0.2 to 1.0 it changes nothing in
+    // how pieces pass the seams; 0 makes them slide instead of roll) and no bounce.
+    static constexpr float SegmentFriction = 0.4f;
     static constexpr float SegmentBounciness = 0.0f;
-    // Finished lines use continuous collision against other moving bodies too.
-    static constexpr bool LineIsBullet = true;
+    // Lines are not bullets: pieces are, which gives piece-against-line continuous collision, and lines
+    // against static scenery always have it. Measured: a line dropped at 30 units/s onto a resting line does
+    // not pass through it, while making lines bullets raised the worst step of five 100-segment lines
+    // landing on each other from 6.5 ms to 157 ms (Debug build).
+    static constexpr bool LineIsBullet = false;
 
   private:
     void OnMoved();

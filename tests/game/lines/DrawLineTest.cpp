@@ -1,7 +1,9 @@
 // Line drawing through scripted touches in the headless driver and the real Box2D world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "game/lines/LinesTestSupport.h"
 
@@ -193,6 +195,137 @@ TEST_F(DrawLineTest, FinishedLinesBlockTheProbeTheLineBeingDrawnDoesNot) {
     for (float y = -2.9f; y > -3.8f; y -= 0.1f) TouchAt(TouchPhase::Moved, {0.0f, y});
     EXPECT_TRUE(draw_->stopHolding);
     EXPECT_GT(draw_->listPoint.back().y, -3.65f + 0.2f - 0.11f);
+}
+
+// The drawing sound: from the third moving frame on while points are added, on through stationary frames,
+// off after a moving frame that added nothing, when drawing holds, and when the touch ends.
+TEST_F(DrawLineTest, DrawingSoundFollowsTheGrowthOfTheLine) {
+    TouchAt(TouchPhase::Began, {-2.0f, 0.0f});
+    TouchAt(TouchPhase::Moved, {-1.9f, 0.0f});
+    TouchAt(TouchPhase::Moved, {-1.8f, 0.0f});
+    EXPECT_EQ(DrawPlays(), 0);
+    TouchAt(TouchPhase::Moved, {-1.7f, 0.0f});
+    EXPECT_TRUE(DrawSoundPlaying());
+    ASSERT_EQ(DrawPlays(), 1);
+    EXPECT_TRUE(audio_->Plays.back().Loop);
+    Step(10);  // a finger held still: stationary frames change nothing
+    EXPECT_TRUE(DrawSoundPlaying());
+    TouchAt(TouchPhase::Moved, {-1.6f, 0.0f});
+    TouchAt(TouchPhase::Moved, {-1.8f, 0.0f});  // an earlier point: nothing added
+    EXPECT_EQ(draw_->listPoint.size(), 4u);
+    EXPECT_TRUE(DrawSoundPlaying());
+    TouchAt(TouchPhase::Moved, {-1.5f, 0.0f});  // the frame after: the sound stops
+    EXPECT_FALSE(DrawSoundPlaying());
+    EXPECT_EQ(draw_->DrawLineSe.Get(), nullptr);
+    Step(10);  // past the audio manager's 100 ms guard
+    TouchAt(TouchPhase::Moved, {-1.4f, 0.0f});
+    EXPECT_TRUE(DrawSoundPlaying());
+    EXPECT_EQ(DrawPlays(), 2);
+    AudioSource* source = draw_->DrawLineSe.Get();
+    ASSERT_NE(source, nullptr);
+    TouchAt(TouchPhase::Ended, {-1.4f, 0.0f});
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(draw_->IsPlaySe);
+    EXPECT_EQ(draw_->PastLinePointCount, 0);
+    EXPECT_EQ(DrawPlays(), 2);
+}
+
+TEST_F(DrawLineTest, DrawingSoundStopsWhenTheWayIsBlocked) {
+    AddBlock({0.0f, 0.0f}, {0.8f, 0.8f});  // left face at x = -0.4
+    TouchAt(TouchPhase::Began, {-1.3f, 0.0f});
+    for (float x = -1.2f; !draw_->stopHolding && x < 0.0f; x += 0.1f) {
+        TouchAt(TouchPhase::Moved, {x, 0.0f});
+        if (draw_->listPoint.size() == 4u) {
+            EXPECT_TRUE(DrawSoundPlaying());
+        }
+    }
+    ASSERT_TRUE(draw_->stopHolding);
+    EXPECT_FALSE(DrawSoundPlaying());
+    EXPECT_EQ(DrawPlays(), 1);
+}
+
+// While drawing is not allowed nothing is drawn; a touch that ends then is never finished.
+TEST_F(DrawLineTest, NothingIsDrawnOrFinishedWhileDrawingIsNotAllowed) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Forbid;
+    };
+    const std::vector<Case> cases = {
+        {"time scale 0", [] { Time::SetTimeScale(0.0f); }},
+        {"popup open", [] { SVC::Stage().CanDraw = false; }},
+        {"state Stop",
+         [] {
+             GIMMICK::I().GameState =
+                 std::make_shared<GimmickManager::StateValue>(GimmickManager::State::Stop);
+         }},
+        {"state Clear", [] { GIMMICK::I().GameState->SetValue(GimmickManager::State::Clear); }},
+        {"no state yet", [] { GIMMICK::I().GameState.reset(); }},
+    };
+    auto allow = [] {
+        Time::SetTimeScale(1.0f);
+        SVC::Stage().CanDraw = true;
+        GIMMICK::I().GameState = std::make_shared<GimmickManager::StateValue>(GimmickManager::State::Play);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (SceneObject* line : Lines()) SceneObject::Destroy(line);
+        Step(1);
+        SVC::Stage().IsDrawn = false;
+
+        c.Forbid();
+        Stroke(Points({-1.0f, 2.0f}, {1.0f, 2.0f}, 8));
+        Step(1);
+        EXPECT_TRUE(Lines().empty());
+
+        // Begun while allowed, ended while not: the line stays as drawn, without shapes and body.
+        allow();
+        TouchAt(TouchPhase::Began, {-1.1f, 1.0f});
+        for (glm::vec2 p : Points({-1.0f, 1.0f}, {1.0f, 1.0f}, 8)) TouchAt(TouchPhase::Moved, p);
+        c.Forbid();
+        TouchAt(TouchPhase::Ended, {1.0f, 1.0f});
+        allow();
+        Step(20);
+        ASSERT_EQ(Lines().size(), 1u);
+        SceneObject* unfinished = Lines().front();
+        EXPECT_EQ(unfinished->GetComponent<physics::Rigidbody2D>(), nullptr);
+        EXPECT_EQ(unfinished->GetComponent<LineRenderer>()->PositionCount(), 8);
+        for (SceneObject* segment : Segments(unfinished))
+            EXPECT_FALSE(segment->GetComponent<BoxCollider2D>()->IsEnabled());
+        EXPECT_FALSE(SVC::Stage().IsDrawn);
+
+        // The next touch starts a new line and leaves the unfinished one alone.
+        Stroke(Points({-1.0f, 3.0f}, {1.0f, 3.0f}, 5));
+        ASSERT_EQ(Lines().size(), 2u);
+        EXPECT_EQ(Segments(unfinished).size(), 7u);
+        EXPECT_NE(Lines()[1]->GetComponent<physics::Rigidbody2D>(), nullptr);
+        EXPECT_TRUE(SVC::Stage().IsDrawn);
+    }
+}
+
+TEST_F(DrawLineTest, StartingResetsIsDrawnAndTakesTheLineWidthParameter) {
+    SVC::Stage().IsDrawn = true;
+    auto* other = SceneObject::Create("Other DrawLine")->AddComponent<DrawLine>();
+    Step(1);
+    EXPECT_FALSE(SVC::Stage().IsDrawn);
+    EXPECT_FLOAT_EQ(other->LineWidth, GM::I()->GetParam(DrawLine::LineWidthParamKey));
+}
+
+// A piece dropped from the top of the board onto a drawn line is caught by it (continuous collision).
+TEST_F(DrawLineTest, AFastPieceDoesNotPassThroughALine) {
+    AddBlock({0.0f, -5.4f}, {6.0f, 0.4f});
+    Stroke(Points({-1.5f, -4.8f}, {1.5f, -4.8f}, 30));
+    Step(30);
+    SceneObject* line = Lines().front();
+    const float lineY = Segments(line)[10]->GetTransform().Position().y;
+    SceneObject* ball = AddBall(GlobalTag::Ball1, {0.0f, 5.0f}, 0.3f);
+    ball->GetComponent<physics::Rigidbody2D>()->SetVelocity({0.0f, -25.0f});
+    float lowest = 10.0f;
+    for (int i = 0; i < 100; ++i) {
+        Step(1);
+        lowest = std::min(lowest, ball->GetTransform().Position().y);
+    }
+    EXPECT_GT(lowest, lineY);
+    EXPECT_NEAR(ball->GetTransform().Position().y, lineY + 0.05f + 0.15f, 0.05f);
 }
 
 }  // namespace
