@@ -689,6 +689,7 @@ void World::Step(float dt) {
     BeginMoves(dt);
     inStep_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    if (pairIndex_) pairIndex_->AfterStep();
     inStep_ = false;
     EndMoves();
     WriteTransforms();

@@ -107,6 +107,8 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     PhysicsStats Stats() const;
 
     b2World& Box2D() { return *world_; }
+    // The indexed contact-pair lookup of this world (nullptr: Box2D's own lookup).
+    const ContactPairIndex* PairIndex() const { return pairIndex_.get(); }
     void SetGravity(glm::vec2 g) { world_->SetGravity({g.x, g.y}); }
 
     // Applies the stored settings of a body component to its Box2D body.
