@@ -26,6 +26,18 @@ AdService* ShowInterstitialScript::Service() const {
 }
 
 void ShowInterstitialScript::OnFirstActivate() {
+    SubscribeEvents();
+}
+
+void ShowInterstitialScript::OnDestroy() {
+    if (subscribed_) --subscribedCount_;
+    subscribed_ = false;
+}
+
+void ShowInterstitialScript::SubscribeEvents() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    ++subscribedCount_;
     auto& sdk = lf::sdk::MediationAds::Instance();
     sdk.InterstitialShowSucceeded()
         .Subscribe([this](const lf::rx::Unit&) {

@@ -15,7 +15,14 @@ class ShowInterstitialScript : public lf::Component {
     AdService* Target = nullptr;
 
     void OnFirstActivate() override;
+    void OnDestroy() override;
+    // Subscribes now instead of at first activation (once; the activation then does nothing more).
+    void SubscribeEvents();
+    // Live components of this kind that have subscribed.
+    static int SubscribedCount() { return subscribedCount_; }
 
   private:
+    bool subscribed_ = false;
+    static inline int subscribedCount_ = 0;
     AdService* Service() const;
 };

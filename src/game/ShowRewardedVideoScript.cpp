@@ -26,6 +26,18 @@ AdService* ShowRewardedVideoScript::Service() const {
 }
 
 void ShowRewardedVideoScript::OnFirstActivate() {
+    SubscribeEvents();
+}
+
+void ShowRewardedVideoScript::OnDestroy() {
+    if (subscribed_) --subscribedCount_;
+    subscribed_ = false;
+}
+
+void ShowRewardedVideoScript::SubscribeEvents() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    ++subscribedCount_;
     auto& sdk = lf::sdk::MediationAds::Instance();
     sdk.RewardedVideoRewarded()
         .Subscribe([this](const lf::sdk::AdPlacementInfo&) {

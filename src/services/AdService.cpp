@@ -9,7 +9,11 @@
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
+#include "game/ShowInterstitialScript.h"
+#include "game/ShowRewardedVideoScript.h"
 #include "platform/app/Options.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/sdk/RectangleAds.h"
 #include "services/StageService.h"
@@ -36,6 +40,21 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     if (__builtin_add_overflow(a, b, &out))
         return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
     return out;
+}
+
+// The SDK's events reach the callbacks only through the two event components. The game puts them on a
+// long-lived object; should none be there when an advertisement is about to show, one object with both is
+// made (kept across scene loads), so that a close is never lost and the game never waits for it forever.
+void EnsureEventComponents() {
+    if (ShowInterstitialScript::SubscribedCount() > 0 && ShowRewardedVideoScript::SubscribedCount() > 0)
+        return;
+    auto* o = lf::SceneObject::Create("AdEventScripts");
+    lf::SceneManager::DontDestroyOnLoad(o);
+    if (ShowInterstitialScript::SubscribedCount() == 0)
+        o->AddComponent<ShowInterstitialScript>()->SubscribeEvents();
+    if (ShowRewardedVideoScript::SubscribedCount() == 0)
+        o->AddComponent<ShowRewardedVideoScript>()->SubscribeEvents();
+    TQAdvancedDebugLog::LogWarning("AdService: no advertising event components in the scene; added them");
 }
 
 float RateOf(int r) {
@@ -163,6 +182,7 @@ void AdService::ShowFullScreenAd(const std::string& Placement, Action SuccessAct
         extendedClose();
         return;
     }
+    EnsureEventComponents();
     sdk.ShowInterstitial(Placement);
     FullScreenAdSuccessCB = [SuccessAction] {
         TQUtil::SafeCall(SuccessAction);
@@ -209,6 +229,7 @@ void AdService::ShowRewardVideoAd(const std::string& Placement, Action SuccessAc
         close();
         return;
     }
+    EnsureEventComponents();
     sdk.ShowRewardedVideo(Placement);
     VideoAdSuccessCB = success;
     VideoAdClosedCB = close;
