@@ -12,8 +12,8 @@
 
 #include "platform/rx/ReactiveProperty.h"
 
-class StageEntity;
-class PlayerStageEntity;
+struct StageEntity;
+struct PlayerStageEntity;
 
 class GimmickManager {
   public:

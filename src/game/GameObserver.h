@@ -1,0 +1,40 @@
+#pragma once
+// The in-game watcher of the clear condition. Every frame: when the game state is Play and the pieces
+// container Colors has no child left (active or not: fused pieces leave it only when they are destroyed,
+// after their splash), the current GameState is set to Clear, so the test fires once per stage and line
+// drawing stops, and the clear hand-over (ClearSequence) runs in the same frame.
+//
+// ClearSequence is the one place where a clear is handed on: for now it records the clear
+// (SVC::Stage().UpdateStageState(level, stage, Clear), which saves it) and shows a plain "clear" message
+// over the board. The full sequence with the result popup replaces its body.
+#include <cstdint>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+
+namespace lf {
+class SceneObject;
+}
+
+class GameObserver : public lf::Component {
+  public:
+    lf::Handle<lf::SceneObject> Colors;  // set in the scene: the generator's pieces container
+    bool CanHideRectangleBanner = false;
+
+    void OnFrame() override;
+
+    // The hand-over after a clear (see above).
+    void ClearSequence();
+
+    // Frames stepped by this component before the clear (the frame of the clear included), and whether the
+    // clear happened. Single-stage runs report them.
+    std::uint64_t FramesUntilClear() const { return framesUntilClear_; }
+    bool IsCleared() const { return cleared_; }
+
+    static constexpr const char* ClearMessageName = "ClearMessage";
+
+  private:
+    void ShowClearMessage();
+    std::uint64_t framesUntilClear_ = 0;
+    bool cleared_ = false;
+};

@@ -1,0 +1,35 @@
+#include "game/GimmickManager.h"
+
+#include <string>
+
+#include "core/SVC.h"
+#include "data/cache/EntityService.h"
+#include "data/entities/StageEntity.h"
+#include "data/entities/StageJsonEntity.h"
+#include "game/stage/JsonToObjectUtil.h"
+#include "services/StageService.h"
+#include "util/TQAdvancedDebugLog.h"
+
+GimmickManager& GIMMICK::I() {
+    return *TQGameManager::Instance()->GimmickManager;
+}
+
+void GimmickManager::LoadStageEntity(const StageEntity& Stage) {
+    const StageJsonEntity* json = SVC::Entity().GetStageJsonEntity(Stage.JsonId);
+    if (!json) {
+        TQAdvancedDebugLog::LogWarning("stage document " + std::to_string(Stage.JsonId) +
+                                       " is missing; the stage is built empty");
+        LoadStageText("0");
+        return;
+    }
+    LoadStageText(json->File);
+}
+
+void GimmickManager::LoadStageText(const std::string& Text) {
+    GameState = std::make_shared<StateValue>(State::Stop);
+    StageJson = JsonToObjectUtil::ParseDocument(JsonToObjectUtil::StoredTextToDocumentText(Text));
+}
+
+std::shared_ptr<PlayerStageEntity> GimmickManager::CurrentPlayerStageEntity() const {
+    return SVC::Entity().GetPlayerStage(SVC::Stage().CurrentLevel, SVC::Stage().CurrentStageId);
+}

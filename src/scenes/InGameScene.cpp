@@ -1,0 +1,102 @@
+#include "scenes/InGameScene.h"
+
+#include <string>
+
+#include "game/DrawLine.h"
+#include "game/GameObserver.h"
+#include "game/GimmickModel.h"
+#include "game/ObjectGenerator.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "scenes/game/GimmickTemplates.h"
+#include "scenes/game/PieceTemplates.h"
+#include "ui/widgets/CustomCamera.h"
+
+using lf::Color;
+using lf::SceneObject;
+
+namespace {
+
+// Typed keys of the desktop build until the screen's buttons exist: R retries, H shows the hints.
+class InGameKeys : public lf::Component {
+  public:
+    lf::Handle<SceneObject> Hints;
+
+    void OnFrame() override {
+        for (char c : lf::Input::TypedText()) {
+            if (c == 'r' || c == 'R') lf::SceneManager::LoadScene(InGameScene::Name);
+            if ((c == 'h' || c == 'H') && Hints) Hints->SetActive(!Hints->ActiveSelf());
+        }
+    }
+};
+
+void AddBackground() {
+    // A deep blue field with a lighter band behind the middle of the board.
+    SceneObject* bg = SceneObject::Create("Background");
+    bg->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+    struct Band {
+        glm::vec2 Position, Scale;
+        Color Tint;
+    } bands[] = {{{0.0f, 0.0f}, {14.0f, 26.0f}, Color::FromHex(0x17203A)},
+                 {{0.0f, 1.0f}, {12.0f, 12.0f}, Color(0.26f, 0.36f, 0.62f, 0.18f)},
+                 {{0.0f, -0.5f}, {7.5f, 7.5f}, Color(0.34f, 0.46f, 0.78f, 0.14f)}};
+    int order = -30;
+    for (const Band& b : bands) {
+        SceneObject* o = SceneObject::Create("Band", bg);
+        o->GetTransform().SetLocalPosition(b.Position);
+        o->GetTransform().SetLocalScale(b.Scale);
+        auto* r = o->AddComponent<lf::SpriteRenderer>();
+        r->SetSprite(lf::render::SpriteLibrary::Get(order == -30 ? "square" : "circle"));
+        r->SetColor(b.Tint);
+        r->SortingOrder = order++;
+    }
+}
+
+void Build(lf::Scene&) {
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
+    cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+    auto* camera = cameraObject->AddComponent<lf::Camera>();
+    camera->OrthographicSize = InGameScene::CameraSize;
+    camera->IsMainCamera = true;
+    camera->BackgroundColor = Color::FromHex(0x121A30);
+    cameraObject->AddComponent<CustomCamera>();
+
+    AddBackground();
+
+    SceneObject* gimmicks = SceneObject::Create("Gimmicks");
+    SceneObject* colors = SceneObject::Create("Colors");
+    SceneObject* hints = SceneObject::Create("Hints");
+    hints->SetActive(false);
+    SceneObject* board = SceneObject::Create("Board");
+
+    SceneObject* stage = SceneObject::Create("Stage");
+    auto* generator = stage->AddComponent<ObjectGenerator>();
+    generator->Gimmicks = gimmicks;
+    generator->Colors = colors;
+    generator->Hints = hints;
+    auto* model = stage->AddComponent<GimmickModel>();
+    model->ObjectGen = generator;
+
+    auto* draw = stage->AddComponent<DrawLine>();
+    draw->line = lf::Material::Create("Sprites/Default");
+    draw->board = board;
+    draw->lineColor = Color::FromHex(0xEAF6FF);
+
+    auto* observer = stage->AddComponent<GameObserver>();
+    observer->Colors = colors;
+
+    stage->AddComponent<InGameKeys>()->Hints = hints;
+}
+
+}  // namespace
+
+void InGameScene::Register() {
+    PieceTemplates::Register();
+    GimmickTemplates::Register();
+    if (!lf::SceneManager::HasScene(Name)) lf::SceneManager::RegisterScene(Name, Build);
+}
