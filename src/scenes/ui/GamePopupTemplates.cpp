@@ -64,19 +64,24 @@ Frame BuildFrame(lf::SceneObject& root, glm::vec2 centre, glm::vec2 size, bool w
         auto* rule = UiKit::Box(f.Wrapper, "Rule", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -112}, {120, 6});
         UiKit::AddImage(rule, "capsule", UiKit::Accent);
     }
-    auto* closeObj = UiKit::Box(f.Wrapper, "CloseButton", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-30, -30}, {68, 68});
-    UiKit::AddImage(closeObj, "circle", UiKit::Warm);
-    f.Close = closeObj->AddComponent<lf::ui::Button>();
-    UiKit::AddLabel(UiKit::Stretch(closeObj, "Cross", {0, 0, 0, 4}), "\xC3\x97", 44, lf::Color::White(),
-                    true);
-    closeObj->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -3};
     auto* clips = root.AddComponent<lf::ui::ClipPlayer>();
     clips->AddClip(UiTemplates::CommonPopupShow());
     clips->AddClip(UiTemplates::CommonPopupHide());
     return f;
 }
 
-void Wire(BasePopup* p, const Frame& f) {
+// The close button, added last so that it is drawn and hit over everything else on the panel.
+void AddClose(Frame& f) {
+    auto* closeObj = UiKit::Box(f.Wrapper, "CloseButton", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-30, -30}, {68, 68});
+    UiKit::AddImage(closeObj, "circle", UiKit::Warm);
+    f.Close = closeObj->AddComponent<lf::ui::Button>();
+    UiKit::AddLabel(UiKit::Stretch(closeObj, "Cross", {0, 0, 0, 4}), "\xC3\x97", 44, lf::Color::White(),
+                    true);
+    closeObj->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -3};
+}
+
+void Wire(BasePopup* p, Frame& f) {
+    AddClose(f);
     p->_Title = H(f.Title);
     p->_CloseButton = H(f.Close);
     p->BgPanel = H(f.Bg);
@@ -101,7 +106,9 @@ void BuildResult(lf::SceneObject& root) {
     lf::SceneObject* w = f.Wrapper;
 
     auto* frame = UiKit::Box(w, "PictureFrame", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -24}, {532, 380});
-    UiKit::AddImage(frame, "rounded_rect", FrameInk)->BorderScale = 60;
+    auto* frameImage = UiKit::AddImage(frame, "rounded_rect", FrameInk);
+    frameImage->BorderScale = 60;
+    frameImage->RaycastTarget = false;
     auto* window = UiKit::Stretch(frame, "Window", {6, 6, 6, 6});
     window->AddComponent<lf::ui::RectMask>();
     // The level art is portrait (640 x 1136): drawn at the frame's width, the window shows its middle.

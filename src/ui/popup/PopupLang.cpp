@@ -78,13 +78,18 @@ void PopupLang::Init(std::function<void()> SelectCB) {
         lf::SceneObject* area = BtnArea.Get();
         lf::SceneObject* point = NoTitlePoint.Get();
         if (area && point) {
-            // The point's world position in the area's parent space, written through the rectangle so
-            // that the layout keeps it.
-            glm::vec3 world = point->GetTransform().Position();
-            lf::Transform* parent = area->GetTransform().Parent();
-            glm::vec3 local = parent ? parent->InverseTransformPoint(world) : world;
+            // Written through the rectangle so that the layout keeps it. Siblings (the authored case)
+            // share their parent's space; otherwise the point's world position is taken into the area's
+            // parent space.
+            lf::ui::RectTransform* rect = lf::ui::EnsureRect(*area);
+            glm::vec3 local = point->GetTransform().LocalPosition();
+            if (point->Parent() != area->Parent()) {
+                lf::Transform* parent = area->GetTransform().Parent();
+                const glm::vec3 world = point->GetTransform().Position();
+                local = parent ? parent->InverseTransformPoint(world) : world;
+            }
             local.z = area->GetTransform().LocalPosition().z;
-            lf::ui::EnsureRect(*area)->SetLocalPosition(local);
+            rect->SetLocalPosition(local);
         }
     }
     lf::Handle<lf::Component> self = GetHandle();
