@@ -1,0 +1,190 @@
+// The clear sequence over the running game: one branch per clear, chosen in the order notification
+// switch-on, review request, result interstitial, none; the result popup exactly once for the cleared
+// stage, after the interstitial when there is one; the stage saved as cleared first. The review request
+// popup with its banner hand-over and its store link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "data/cache/EntityService.h"
+#include "data/entities/StageState.h"
+#include "data/master/TQTimeUtil.h"
+#include "game/ClearSequence.h"
+#include "game/GameObserver.h"
+#include "platform/sdk/Push.h"
+#include "services/CommonService.h"
+#include "services/PushService.h"
+#include "ui/popup/GamePopupFixture.h"
+#include "ui/popup/PopupCommon.h"
+#include "ui/popup/PopupResult.h"
+
+namespace {
+
+class ClearSequenceTest : public popups_test::GamePopupFixture {
+  protected:
+    void SetUp() override {
+        GamePopupFixture::SetUp();
+        observer_ = lf::SceneObject::Create("GameObserver")->AddComponent<GameObserver>();
+        SetLanguage(1);
+        // Stage 2 of level 1 is being played; stage 1 was cleared before.
+        ClearStages(1, 1, 1);
+        SVC::Stage().CurrentLevel = 1;
+        SVC::Stage().CurrentStageId = 2;
+        // Every rule can say yes; each case turns off the ones it does not want.
+        SetParam("stage_clear_count_for_push", 0);
+        SetParam("can_review_Android", 1);
+        SetParam("interval_of_review", 0);
+        SetParam("stage_clear_count_for_review", 0);
+        SetParam("interval_of_fullscreen_ad", 0);
+        SetParam("stage_clear_count_for_fullscreen_ad", 0);
+        SetParam("rate_of_fullscreen_ad_in_result", 1);
+        Player().EnableReview = true;
+        Player().IsPushOnAppealed = false;
+        Player().LastReviewAppealedAt = 0;
+        Player().LastDisplayedInstAdAt = 0;
+        Draw = 50;
+    }
+    void Want(bool noti, bool review, bool ad) {
+        Player().IsPushOnAppealed = !noti;
+        SetParam("can_review_Android", review ? 1.0f : 0.0f);
+        SetParam("rate_of_fullscreen_ad_in_result", ad ? 1.0f : 0.0f);
+    }
+    // The message popups on screen (the review request is the only one here).
+    std::vector<PopupCommon*> Reviews() { return Popups<PopupCommon>(); }
+    bool Subscribed() {
+        auto t = lf::sdk::Push::SubscribedTopics();
+        return std::find(t.begin(), t.end(), PushService::TOPIC) != t.end();
+    }
+    StageState Row(int level, int stage) {
+        auto row = SVC::Entity().GetPlayerStage(level, stage);
+        return row ? row->State : StageState::Lock;
+    }
+
+    GameObserver* observer_ = nullptr;
+};
+
+TEST_F(ClearSequenceTest, NotificationSwitchOnComesFirstAndAloneThenTheResult) {
+    Want(true, true, true);
+    ClearSequence::Run(*observer_);
+    EXPECT_EQ(Row(1, 2), StageState::Clear);
+    EXPECT_TRUE(Subscribed());
+    EXPECT_TRUE(Player().EnableNoti);
+    EXPECT_TRUE(Player().IsPushOnAppealed);
+    ASSERT_EQ(Popups<PopupResult>().size(), 1u);
+    EXPECT_EQ(Popups<PopupResult>()[0]->Level, 1);
+    // Neither the review rule nor the advertising rule was asked.
+    EXPECT_EQ(Player().LastReviewAppealedAt, 0);
+    EXPECT_TRUE(Reviews().empty());
+    EXPECT_FALSE(lf::sdk::MediationAds::Instance().IsShowingInterstitial());
+    EXPECT_EQ(SoundCount("se_clear"), 1);
+    EXPECT_EQ(Events("StageClear"), std::vector<std::string>{"2"});
+}
+
+TEST_F(ClearSequenceTest, AReviewDueOpensTheResultAndTheRequestOverItInTheSameFrame) {
+    Want(false, true, true);
+    const std::int64_t before = TQTimeUtil::GetNow();
+    ClearSequence::Run(*observer_);
+    auto results = Popups<PopupResult>();
+    auto reviews = Reviews();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(reviews.size(), 1u);
+    EXPECT_GT(reviews[0]->PopupCanvas()->SortingOrder, results[0]->PopupCanvas()->SortingOrder);
+    EXPECT_GE(Player().LastReviewAppealedAt, before);
+    EXPECT_FALSE(Subscribed());
+    EXPECT_FALSE(lf::sdk::MediationAds::Instance().IsShowingInterstitial());
+    EXPECT_EQ(reviews[0]->Title()->GetText(), Word("review_appeal_text"));
+    EXPECT_EQ(reviews[0]->OkText()->GetText(), Word("force_update_btn_text"));
+    Step(30);
+    EXPECT_EQ(Popups<PopupResult>().size(), 1u);
+}
+
+TEST_F(ClearSequenceTest, AnInterstitialDueHoldsTheResultBackUntilItCloses) {
+    Want(false, false, true);
+    ClearSequence::Run(*observer_);
+    auto& ads = lf::sdk::MediationAds::Instance();
+    EXPECT_TRUE(ads.IsShowingInterstitial());
+    EXPECT_EQ(Row(1, 2), StageState::Clear);  // recorded before the advertisement
+    Step(20);
+    EXPECT_TRUE(Popups<PopupResult>().empty());
+    EXPECT_EQ(SoundCount("se_clear"), 0);
+    const std::int64_t before = TQTimeUtil::GetNow();
+    CloseAds();
+    Step(2);
+    ASSERT_EQ(Popups<PopupResult>().size(), 1u);
+    EXPECT_EQ(SoundCount("se_clear"), 1);
+    EXPECT_GE(Player().LastDisplayedInstAdAt, before);
+    EXPECT_TRUE(Reviews().empty());
+    EXPECT_FALSE(Subscribed());
+    Step(30);
+    EXPECT_EQ(Popups<PopupResult>().size(), 1u);
+}
+
+TEST_F(ClearSequenceTest, NoRuleDueOrNoAdReadyShowsTheResultAtOnce) {
+    const struct {
+        bool AdDue;
+        lf::sdk::AdsMode Mode;
+    } cases[] = {{false, lf::sdk::AdsMode::Ready}, {true, lf::sdk::AdsMode::Unready}};
+    for (const auto& c : cases) {
+        auto& ads = lf::sdk::MediationAds::Instance();
+        lf::sdk::AdsSettings s = ads.Settings();
+        s.Mode = c.Mode;
+        ads.Reset();
+        ads.SetSettings(s);
+        Want(false, false, c.AdDue);
+        Player().LastDisplayedInstAdAt = 0;
+        const std::int64_t before = TQTimeUtil::GetNow();
+        ClearSequence::Run(*observer_);
+        EXPECT_FALSE(ads.IsShowingInterstitial());
+        ASSERT_EQ(Popups<PopupResult>().size(), 1u) << c.AdDue;
+        EXPECT_TRUE(Reviews().empty());
+        // An interstitial asked for while none was ready still restarts the interval.
+        if (c.AdDue) {
+            EXPECT_GE(Player().LastDisplayedInstAdAt, before);
+        } else {
+            EXPECT_EQ(Player().LastDisplayedInstAdAt, 0);
+        }
+        Step(20);
+        EXPECT_EQ(Popups<PopupResult>().size(), 1u);
+        for (auto* p : Popups<PopupResult>()) lf::SceneObject::Destroy(p->newCanvas.Get());
+        Step();
+    }
+}
+
+TEST_F(ClearSequenceTest, ReviewRequestHidesTheBannerAndGivesItBackWhenItCloses) {
+    enum class Way { Ok, Close, Background };
+    for (Way way : {Way::Ok, Way::Close, Way::Background}) {
+        for (bool bannerShowing : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(way)) + (bannerShowing ? " banner" : " no banner"));
+            OpenedUrls.clear();
+            observer_->CanHideRectangleBanner = false;
+            if (bannerShowing) {
+                SVC::Ad().ShowRectangleBanner();
+            } else {
+                SVC::Ad().HideRectangleBanner();
+            }
+            PopupCommon* review = ClearSequence::ShowReviewPopup(*observer_);
+            ASSERT_NE(review, nullptr);
+            EXPECT_FALSE(SVC::Ad().IsShowRectangleBanner);
+            EXPECT_EQ(observer_->CanHideRectangleBanner, bannerShowing);
+            Step(30);  // shown
+            if (way == Way::Ok) {
+                TapOn(review->OkButton());
+            } else if (way == Way::Close) {
+                TapOn(review->CloseButton());
+            } else {
+                TapAt({-290, 530});
+            }
+            Step(30);
+            EXPECT_TRUE(Reviews().empty());
+            EXPECT_EQ(SVC::Ad().IsShowRectangleBanner, bannerShowing);
+            if (way == Way::Ok) {
+                EXPECT_EQ(OpenedUrls, std::vector<std::string>{GM::I()->GetCommonWord("review_url_android")});
+            } else {
+                EXPECT_TRUE(OpenedUrls.empty());
+            }
+        }
+    }
+}
+
+}  // namespace
