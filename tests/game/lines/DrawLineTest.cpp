@@ -328,5 +328,24 @@ TEST_F(DrawLineTest, AFastPieceDoesNotPassThroughALine) {
     EXPECT_NEAR(ball->GetTransform().Position().y, lineY + 0.05f + 0.15f, 0.05f);
 }
 
+// A touch whose start was not seen (it began while drawing was not allowed) has no line of its own: its
+// moving frames do not extend the line finished before it, and its end finishes nothing.
+TEST_F(DrawLineTest, ATouchBegunWhileNotAllowedDoesNotExtendTheFinishedLine) {
+    Stroke(Points({-1.0f, 2.0f}, {1.0f, 2.0f}, 6));
+    ASSERT_EQ(Lines().size(), 1u);
+    SceneObject* finished = Lines().front();
+    SVC::Stage().CanDraw = false;
+    TouchAt(TouchPhase::Began, {-1.0f, 0.0f});
+    SVC::Stage().CanDraw = true;
+    for (glm::vec2 p : Points({-1.0f, -0.1f}, {1.0f, -0.1f}, 6)) TouchAt(TouchPhase::Moved, p);
+    TouchAt(TouchPhase::Ended, {1.0f, -0.1f});
+    Step(1);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Segments(finished).size(), 5u);
+    EXPECT_EQ(finished->GetComponent<LineRenderer>()->PositionCount(), 6);
+    EXPECT_EQ(finished->GetComponents<physics::Rigidbody2D>().size(), 1u);
+    EXPECT_EQ(GuideLine(), nullptr);
+}
+
 }  // namespace
 }  // namespace lf::testing::lines
