@@ -194,5 +194,21 @@ TEST_F(PlayerObjectTest, SplashObjectShowStartsTheLoopingAnimation) {
     EXPECT_TRUE(entry->Loop());
 }
 
+// Without the splash animation data no "complete" would ever come: the piece still goes 0.1 s after it
+// is hidden, so the stage can be cleared.
+TEST_F(PlayerObjectTest, PiecesGoEvenWithoutTheSplashAnimation) {
+    ASSERT_TRUE(ResourceRegistry::Unregister<SkeletonData>(PlayerObject::SplashDataPath()));
+    AddBlock({0.0f, -4.0f}, {6.0f, 0.4f});
+    SceneObject* left = AddBall(GlobalTag::Ball3, {-0.6f, -3.6f});
+    SceneObject* right = AddBall(GlobalTag::Ball3, {0.6f, -3.6f});
+    right->GetComponent<Rigidbody2D>()->SetVelocity({-2.0f, 0.0f});
+    auto* a = left->GetComponent<PlayerObject>();
+    Handle<SceneObject> h1(left), h2(right);
+    ASSERT_GT(StepUntilTime([&] { return a->IsSplash; }), 0.0);
+    const double hidden = Time::SceneTime();
+    EXPECT_GT(StepUntilTime([&] { return !h1 && !h2; }, 20), hidden + 0.1 - 1e-3);
+    RigLibrary::RegisterAll();
+}
+
 }  // namespace
 }  // namespace lf::testing::lines
