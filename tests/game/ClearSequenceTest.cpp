@@ -8,11 +8,16 @@
 #include <string>
 
 #include "data/cache/EntityService.h"
+#include "data/entities/LevelState.h"
+#include "data/entities/StageEntity.h"
 #include "data/entities/StageState.h"
 #include "data/master/TQTimeUtil.h"
 #include "game/ClearSequence.h"
 #include "game/GameObserver.h"
+#include "game/GimmickManager.h"
 #include "platform/sdk/Push.h"
+#include "platform/ui/Graphic.h"
+#include "scenes/InGameScene.h"
 #include "services/CommonService.h"
 #include "services/PushService.h"
 #include "ui/popup/GamePopupFixture.h"
@@ -20,6 +25,11 @@
 #include "ui/popup/PopupResult.h"
 
 namespace {
+
+StageState Row(int level, int stage) {
+    auto row = SVC::Entity().GetPlayerStage(level, stage);
+    return row ? row->State : StageState::Lock;
+}
 
 class ClearSequenceTest : public popups_test::GamePopupFixture {
   protected:
@@ -55,10 +65,6 @@ class ClearSequenceTest : public popups_test::GamePopupFixture {
     bool Subscribed() {
         auto t = lf::sdk::Push::SubscribedTopics();
         return std::find(t.begin(), t.end(), PushService::TOPIC) != t.end();
-    }
-    StageState Row(int level, int stage) {
-        auto row = SVC::Entity().GetPlayerStage(level, stage);
-        return row ? row->State : StageState::Lock;
     }
 
     GameObserver* observer_ = nullptr;
@@ -185,6 +191,82 @@ TEST_F(ClearSequenceTest, ReviewRequestHidesTheBannerAndGivesItBackWhenItCloses)
             }
         }
     }
+}
+
+// End to end in the play scene: a stage of the bundled content is cleared, the result shows the next
+// stage, and its OK starts that stage in a fresh play scene; a clear that opens level 2 announces it.
+class ClearSequencePlayTest : public popups_test::GamePopupFixture {
+  protected:
+    void SetUp() override {
+        GamePopupFixture::SetUp();
+        InGameScene::Register();
+        SetLanguage(1);
+        // No prompt and no advertisement: the result at once.
+        Player().IsPushOnAppealed = true;
+        SetParam("can_review_Android", 0);
+        SetParam("rate_of_fullscreen_ad_in_result", 0);
+    }
+    // Starts stage `stageId` of `level` as the stage list does and waits for its board.
+    GameObserver* Play(int level, int stageId) {
+        SVC::Stage().CurrentLevel = level;
+        SVC::Stage().CurrentStageId = stageId;
+        const StageEntity* stage = SVC::Entity().GetStageEntity(level, stageId);
+        EXPECT_NE(stage, nullptr);
+        if (!stage) return nullptr;
+        GIMMICK::I().LoadStageEntity(*stage);
+        lf::SceneManager::LoadScene(InGameScene::Name);
+        Step(3);
+        lf::SceneObject* holder = Driver().Find("Stage");
+        return holder ? holder->GetComponent<GameObserver>() : nullptr;
+    }
+};
+
+TEST_F(ClearSequencePlayTest, TheResultOffersTheNextStageAndOkStartsIt) {
+    GameObserver* observer = Play(1, 2);
+    ASSERT_NE(observer, nullptr);
+    ASSERT_TRUE(GIMMICK::I().IsPlay());
+    GIMMICK::I().GameState->SetValue(GimmickManager::State::Clear);  // as the clear test does
+    ClearSequence::Run(*observer);
+    auto results = Popups<PopupResult>();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_NE(results[0]->NextStage(), nullptr);
+    EXPECT_EQ(results[0]->NextStage()->StageId, 3);
+    EXPECT_EQ(Row(1, 2), StageState::Clear);
+    const nlohmann::ordered_json next = nlohmann::ordered_json::parse(
+        SVC::Entity().GetStageJsonEntity(results[0]->NextStage()->JsonId)->File);
+    Step(10);
+    TapOn(results[0]->OkButton());
+    Step(3);
+    // A fresh play scene with the next stage's board; the result went with the old scene.
+    EXPECT_TRUE(Popups<PopupResult>().empty());
+    EXPECT_EQ(GM::I()->PopupCount(), 0);
+    EXPECT_EQ(SVC::Stage().CurrentStageId, 3);
+    EXPECT_EQ(GIMMICK::I().StageJson, next);
+    EXPECT_TRUE(GIMMICK::I().IsPlay());
+    lf::SceneObject* holder = Driver().Find("Stage");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder->GetComponent<GameObserver>(), observer);
+}
+
+TEST_F(ClearSequencePlayTest, AClearThatOpensTheNextLevelIsAnnounced) {
+    Game().ClearProgress();
+    SVC::Stage().UnLockNextLevelIfNeeded(0, true);
+    ClearStages(1, 1, 6);
+    SVC::Stage().UnLockNextStage(1, 6);
+    GameObserver* observer = Play(1, 7);
+    ASSERT_NE(observer, nullptr);
+    ClearSequence::Run(*observer);  // the seventh clear of level 1
+    auto results = Popups<PopupResult>();
+    ASSERT_EQ(results.size(), 1u);
+    Step(130);
+    lf::SceneObject* telop = results[0]->newCanvas->FindChild("Telop");
+    ASSERT_NE(telop, nullptr);
+    auto* label = telop->GetComponentInChildren<lf::ui::Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "Level 2 unlocked!");
+    auto level2 = SVC::Entity().GetPlayerLevelEntity(2);
+    ASSERT_NE(level2, nullptr);
+    EXPECT_NE(level2->State, LevelState::Lock);
 }
 
 }  // namespace
