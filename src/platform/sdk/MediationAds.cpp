@@ -100,6 +100,8 @@ AdsSettings AdsSettings::FromEnvironment() {
         const double v = std::strtod(env, &end);
         if (end != env && v >= 0.0 && v <= 600.0) s.CountdownSeconds = static_cast<float>(v);
     }
+    // A scripted headless run has nobody to press the close button.
+    s.AutoClose = lf::app::CurrentOptions().Headless;
     if (const char* env = std::getenv("LINEFUSE_ADS_AUTOCLOSE")) s.AutoClose = std::string(env) == "1";
     return s;
 }

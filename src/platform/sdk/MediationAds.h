@@ -61,7 +61,7 @@ struct AdsSettings {
 
     // Settings of this run: mode from CurrentOptions().Ads, else LINEFUSE_ADS, else Ready (an
     // unknown text is logged and reads as Ready); countdown from LINEFUSE_ADS_COUNTDOWN (seconds) if set;
-    // AutoClose from LINEFUSE_ADS_AUTOCLOSE ("1") if set.
+    // AutoClose on in headless runs (--headless), overridden by LINEFUSE_ADS_AUTOCLOSE ("1" on, else off).
     static AdsSettings FromEnvironment();
 };
 

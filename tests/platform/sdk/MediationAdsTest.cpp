@@ -379,6 +379,29 @@ TEST(AdsSettingsTest, ModeComesFromTheOptionThenTheEnvironment) {
     lf::app::SetCurrentOptions(saved);
 }
 
+TEST(AdsSettingsTest, HeadlessRunsCloseByThemselvesAndTheCountdownIsSettable) {
+    const auto saved = lf::app::CurrentOptions();
+    auto o = saved;
+    o.Headless = true;
+    lf::app::SetCurrentOptions(o);
+    unsetenv("LINEFUSE_ADS_AUTOCLOSE");
+    setenv("LINEFUSE_ADS_COUNTDOWN", "0.5", 1);
+    auto s = AdsSettings::FromEnvironment();
+    EXPECT_TRUE(s.AutoClose);
+    EXPECT_FLOAT_EQ(s.CountdownSeconds, 0.5f);
+    setenv("LINEFUSE_ADS_AUTOCLOSE", "0", 1);
+    setenv("LINEFUSE_ADS_COUNTDOWN", "-3", 1);  // refused: the default stays
+    s = AdsSettings::FromEnvironment();
+    EXPECT_FALSE(s.AutoClose);
+    EXPECT_FLOAT_EQ(s.CountdownSeconds, AdsSettings{}.CountdownSeconds);
+    o.Headless = false;
+    lf::app::SetCurrentOptions(o);
+    unsetenv("LINEFUSE_ADS_AUTOCLOSE");
+    unsetenv("LINEFUSE_ADS_COUNTDOWN");
+    EXPECT_FALSE(AdsSettings::FromEnvironment().AutoClose);
+    lf::app::SetCurrentOptions(saved);
+}
+
 }  // namespace
 
 #include <unistd.h>
@@ -423,6 +446,8 @@ TEST_F(MediationAdsTest, TheStandInsDrawOffscreen) {
     Step(1);
     EXPECT_TRUE(lf::render::RenderSystem::ScreenshotWritten());
     EXPECT_GT(fs::file_size(video), 1000u);
+    // A screenshot request stays until replaced; leave none behind for the tests after this one.
+    lf::render::RenderSystem::RequestScreenshot("", 0);
     if (!keep) fs::remove_all(dir);
 }
 
