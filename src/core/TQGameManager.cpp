@@ -145,7 +145,8 @@ lf::Routine TQGameManager::InitGameSettings() {
         TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
         co_return;
     }
-    co_await Data->CopyDataFile();
+    lf::Routine Copy = Data->CopyDataFile();
+    co_await std::move(Copy);
     Data = GD::I();
     if (!Data) co_return;
     Data->InitPlayerDAO();

@@ -155,6 +155,7 @@ TEST(TQGameManagerTest, PauseSavesEverythingAndResumeEmits) {
     Game.Driver().GetApp().SetPaused(false);
     EXPECT_EQ(Seen, (std::vector<bool>{true, false}));
     EXPECT_TRUE(lf::sdk::Attribution::IsSessionActive());
+    Sub.Dispose();
 }
 
 TEST(TQGameManagerTest, ResumeInMaintenanceDoesNotEmitNorStartASession) {
@@ -166,6 +167,7 @@ TEST(TQGameManagerTest, ResumeInMaintenanceDoesNotEmitNorStartASession) {
     Game.Driver().GetApp().SetPaused(false);
     EXPECT_EQ(Seen, std::vector<bool>{true});
     EXPECT_FALSE(lf::sdk::Attribution::IsSessionActive());
+    Sub.Dispose();
 }
 
 TEST(TQGameManagerTest, PauseBeforeThePlayerTablesAreOpenIsIgnored) {
@@ -179,6 +181,7 @@ TEST(TQGameManagerTest, PauseBeforeThePlayerTablesAreOpenIsIgnored) {
     Driver.GetApp().SetPaused(true);
     Driver.GetApp().SetPaused(false);
     EXPECT_EQ(Emitted, 0);
+    Sub.Dispose();
     lf::sdk::MediationAds::Instance().Reset();
 }
 

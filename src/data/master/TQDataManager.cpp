@@ -176,11 +176,14 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
     if (Result.IsOk()) {
         FinishRequest(DownloadTypes::Version, true);
         hasCalledNext_ = true;
-        co_await OnFinishVersionMasterDataLoad(Result.Body, ShouldLoadNextmaster, ShouldCheckForceUpdate,
-                                               [Self, Run] {
-                                                   if (TQDataManager* M = Self.Get(); M && M->run_ == Run)
-                                                       M->hasReceivedData_ = true;
-                                               });
+        // Temporaries with captures must not live across a suspension (g++ 12 destroys them twice), so
+        // the routine is made in a statement of its own and then awaited.
+        std::function<void()> OnReceived = [Self, Run] {
+            if (TQDataManager* M = Self.Get(); M && M->run_ == Run) M->hasReceivedData_ = true;
+        };
+        lf::Routine Next = OnFinishVersionMasterDataLoad(Result.Body, ShouldLoadNextmaster,
+                                                         ShouldCheckForceUpdate, OnReceived);
+        co_await std::move(Next);
     } else {
         FinishRequest(DownloadTypes::Version, false);
         ErrorHandring(Result);
@@ -194,13 +197,14 @@ lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_
                                                          bool ShouldCheckForceUpdate,
                                                          std::function<void()> OnReceived) {
     bool Parsed = false;
-    co_await TQParseManager->StartParseData(
+    lf::Routine Parse = TQParseManager->StartParseData(
         DownloadTypes::Version, TQParseManager::GetUnzipData(Response),
         [this, &Parsed](DownloadTypes Type) {
             Parsed = true;
             OnParseEnd(Type);
         },
         [this](DownloadTypes) { FailDownloadMasterData(); });
+    co_await std::move(Parse);
     if (!Parsed) co_return;  // the error popup is up; its RETRY starts again
     const std::string& MinVersion = TQDataManagerModel->VersionEntity.MinVersionAndroid;
     if (!ShouldCheckForceUpdate ||
@@ -219,7 +223,8 @@ lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
     request_.reset();
     FinishRequest(Type, Result.IsOk());
     if (Result.IsOk()) {
-        co_await OnFinishMasterDataLoad(Result.Body, Type);
+        lf::Routine Next = OnFinishMasterDataLoad(Result.Body, Type);
+        co_await std::move(Next);
     } else {
         ErrorHandring(Result);
     }
@@ -227,13 +232,14 @@ lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
 
 lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type) {
     bool Parsed = false;
-    co_await TQParseManager->StartParseData(
+    lf::Routine Parse = TQParseManager->StartParseData(
         Type, TQParseManager::GetUnzipData(Response),
         [this, &Parsed](DownloadTypes Done) {
             Parsed = true;
             OnParseEnd(Done);
         },
         [this](DownloadTypes) { FailDownloadMasterData(); });
+    co_await std::move(Parse);
     if (Parsed) GetNextMasterDataAsync();
 }
 

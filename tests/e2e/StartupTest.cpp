@@ -1,0 +1,420 @@
+// Start-up end to end: the "Loading" scene's real pipeline in the headless driver against a real
+// linefuse-content on loopback (a child process), with content published from the repository's content/
+// (or a modified copy) into a temporary folder. Also the game program itself for the first and a later
+// start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GlobalWord.h"
+#include "core/SVC.h"
+#include "core/TQGameManager.h"
+#include "data/cache/EntityService.h"
+#include "data/dao/AbstructDAO.h"
+#include "data/master/KeyStoreUtility.h"
+#include "data/master/PopupMasterLoadError.h"
+#include "data/master/TQDataManager.h"
+#include "data/master/TQDataManagerModel.h"
+#include "data/master/TQTimeUtil.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/app/HeadlessReport.h"
+#include "platform/app/Options.h"
+#include "platform/app/UrlOpener.h"
+#include "platform/io/Paths.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/sdk/CrashKit.h"
+#include "platform/sdk/MediationAds.h"
+#include "platform/sdk/RectangleAds.h"
+#include "platform/sdk/Social.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "publish/Publisher.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/TitleScene.h"
+#include "services/StageService.h"
+#include "tools/ToolProcess.h"
+#include "ui/popup/PopupCommon.h"
+#include "ui/popup/PopupHooks.h"
+#include "util/TQAdvancedDebugLog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path MakeTemp(const std::string& Stem) {
+    for (int I = 0;; ++I) {
+        fs::path P =
+            fs::temp_directory_path() / (Stem + std::to_string(::getpid()) + "-" + std::to_string(I));
+        std::error_code Ec;
+        if (fs::create_directory(P, Ec)) return P;
+    }
+}
+
+// The build's packaged key store: the game copies it at start, the server encrypts the time with it.
+fs::path PackageKeyStore() {
+    return fs::path(LINEFUSE_BINARY_DIR) / "resources" / "Data.bytes";
+}
+
+// Publishes a content folder into Out; Edit may change a copy of the repository's content first.
+void Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Edit = {}) {
+    fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
+    fs::path Copy;
+    if (Edit) {
+        Copy = MakeTemp("lf-content-");
+        fs::copy(Source, Copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Edit(Copy);
+        Source = Copy;
+    }
+    const publish::Publication Pub = publish::Read(Source);
+    ASSERT_TRUE(Pub.IsOk());
+    ASSERT_TRUE(publish::WriteOutput(Pub, Out));
+    if (!Copy.empty()) fs::remove_all(Copy);
+}
+
+void EditJson(const fs::path& File, const std::function<void(nlohmann::ordered_json&)>& Change) {
+    nlohmann::ordered_json Doc;
+    {
+        std::ifstream In(File);
+        Doc = nlohmann::ordered_json::parse(In);
+    }
+    Change(Doc);
+    std::ofstream(File) << Doc.dump(2);
+}
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_TRUE(fs::exists(PackageKeyStore())) << "the build writes resources/Data.bytes";
+        root_ = MakeTemp("lf-startup-");
+        prd_ = root_ / "prd";
+        data_ = root_ / "data";
+        fs::create_directories(prd_);
+        fs::create_directories(data_);
+        Publish(prd_);
+        LoadingScene::Register();
+        TitleScene::Register();
+        lf::app::UrlOpener::SetLauncher([this](const std::vector<std::string>& Args) {
+            opened_.push_back(Args.back());
+            return true;
+        });
+    }
+
+    void TearDown() override {
+        EndRun();
+        server_.reset();
+        lf::app::UrlOpener::SetLauncher(nullptr);
+        std::error_code Ec;
+        fs::remove_all(root_, Ec);
+    }
+
+    // Starts the content server (on Port, or a free one the first time).
+    void StartServer(std::vector<std::string> Extra = {}) {
+        server_.reset();
+        std::vector<std::string> Args = {"--root",     prd_.string(),
+                                         "--keystore", PackageKeyStore().string(),
+                                         "--port",     std::to_string(port_)};
+        Args.insert(Args.end(), Extra.begin(), Extra.end());
+        for (int Attempt = 0; Attempt < 50; ++Attempt) {
+            server_ = std::make_unique<tool_test::ContentServer>(Args, root_ / "server.log");
+            if (server_->Start()) break;
+            server_.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the old port is still closing
+        }
+        ASSERT_NE(server_, nullptr) << "the content server did not start";
+        port_ = server_->Port();
+    }
+
+    // One launch of the game in this process: private folder data_, the start scene "Loading".
+    void BeginRun(double TimeOut = 0.4) {
+        EndRun();
+        lf::io::Paths::SetDataDir(data_);
+        lf::io::Paths::SetCacheDir(root_ / "cache");
+        lf::app::Options Opt;
+        Opt.Headless = true;
+        Opt.ContentUrl = "http://127.0.0.1:" + std::to_string(port_);
+        lf::app::SetCurrentOptions(Opt);
+        TQDataManager::SetTimeOutSecondsForTests(TimeOut);
+        driver_ = std::make_unique<lf::app::HeadlessDriver>();
+        ASSERT_TRUE(driver_->Start(LoadingScene::Name));
+    }
+
+    void EndRun() {
+        if (driver_) driver_->GetApp().Quit();
+        driver_.reset();
+        TQTimeUtil::ServerTimeHost.clear();
+        TQTimeUtil::StoreMaintenanceFlag = nullptr;
+        TQTimeUtil::ShowRetryPopup = nullptr;
+        TQTimeUtil::DiffTimeFromServer = 0;
+        PopupHooks::SetCanDraw = nullptr;
+        PopupHooks::PlaySE = nullptr;
+        PopupMasterLoadError::Instance.Reset();
+        TQDataManager::SetTimeOutSecondsForTests(0);
+        AbstructDAO::Define::SetLogSink(nullptr);
+        TQAdvancedDebugLog::SetLogEnabled(true);
+        KeyStoreUtility::ClearCache();
+        lf::sdk::MediationAds::Instance().Reset();
+        lf::sdk::RectangleAds::Reset();
+        lf::sdk::Attribution::ResetForTests();
+        lf::sdk::Social::ResetForTests();
+        lf::sdk::CrashKit::ResetForTests();
+        lf::app::SetCurrentOptions({});
+        lf::io::Paths::SetDataDir({});
+        lf::io::Paths::SetCacheDir({});
+    }
+
+    // Steps frames (real time passes) until Pred or the time limit.
+    bool StepUntil(const std::function<bool()>& Pred, double Seconds = 10.0) {
+        const auto End = Clock::now() + std::chrono::duration<double>(Seconds);
+        while (Clock::now() < End) {
+            driver_->Step(1);
+            if (Pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void StepFor(double Seconds) {
+        StepUntil([] { return false; }, Seconds);
+    }
+
+    static bool OnScene(const std::string& Name) {
+        return !lf::SceneManager::IsLoadPending() && lf::SceneManager::ActiveScene().Name() == Name;
+    }
+    static std::vector<std::string> Downloaded() {
+        TQDataManager* Data = GD::I();
+        return Data ? Data->Downloaded() : std::vector<std::string>{};
+    }
+    static PopupCommon* ErrorPopup() { return PopupMasterLoadError::Instance.Get(); }
+    static std::string Text(const lf::ui::Label* L) { return L ? L->GetText() : std::string("<none>"); }
+
+    void Tap(lf::SceneObject& O) {
+        lf::ui::UiSystem::LayoutNow();
+        auto* Rt = O.GetComponent<lf::ui::RectTransform>();
+        glm::vec3 C[4];
+        Rt->GetWorldCorners(C);
+        const glm::vec2 At = lf::ui::Canvas::RootFor(O)->WorldToScreen((C[0] + C[2]) * 0.5f);
+        driver_->Touch(lf::TouchPhase::Began, At);
+        driver_->Step(1);
+        driver_->Touch(lf::TouchPhase::Ended, At);
+        driver_->Step(1);
+    }
+
+    fs::path root_, prd_, data_;
+    int port_ = 0;
+    std::unique_ptr<tool_test::ContentServer> server_;
+    std::unique_ptr<lf::app::HeadlessDriver> driver_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(StartupTest, FirstStartDownloadsVersionGameStageInOrderAndOpensLevelOne) {
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << "phase " << GD::I()->Phase();
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+    EXPECT_TRUE(GM::I()->IsMasterCached);
+    auto Level = SVC::Entity().GetPlayerLevelEntity(1);
+    ASSERT_NE(Level, nullptr);
+    EXPECT_NE(Level->State, LevelState::Lock);
+    const auto NewStages = SVC::Entity().GetPlayerStageList(1, StageState::New);
+    EXPECT_FALSE(NewStages.empty());
+    for (const auto& S : SVC::Entity().GetPlayerStageList(1)) EXPECT_NE(S->State, StageState::Clear);
+    // Both versions were taken over into the player record, and the launch counted.
+    const VersionEntity& V = GD::M().VersionEntity;
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().GameVersion, V.GameVersion);
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().StageVersion, V.StageVersion);
+    EXPECT_EQ(GD::M().PlayerAnalyticsEntity.Peek().CountOfLaunchApp, 1);
+    EXPECT_TRUE(lf::sdk::CrashKit::IsStarted());
+    // The managers came along to "Title".
+    EXPECT_NE(lf::SceneObject::Find("TQGameManager"), nullptr);
+    EXPECT_NE(lf::SceneObject::Find("TQDataManager"), nullptr);
+}
+
+TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EndRun();
+
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), std::vector<std::string>{"version"});
+    EXPECT_EQ(GD::M().PlayerAnalyticsEntity.Peek().CountOfLaunchApp, 2);
+    EndRun();
+
+    // A raised game version: only the game file.
+    Publish(prd_, [](const fs::path& Content) {
+        EditJson(Content / "manifest.json",
+                 [](nlohmann::ordered_json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
+    });
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game"}));
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().GameVersion, GD::M().VersionEntity.GameVersion);
+    EndRun();
+
+    // every_time_update 1: both files at every start.
+    Publish(prd_, [](const fs::path& Content) {
+        EditJson(Content / "tables" / "version_info.json",
+                 [](nlohmann::ordered_json& T) { T["rows"][0]["every_time_update"] = 1; });
+    });
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+}
+
+TEST_F(StartupTest, RequiredUpdateShowsTheStorePopupAndStops) {
+    Publish(prd_, [](const fs::path& Content) {
+        EditJson(Content / "tables" / "version_info.json",
+                 [](nlohmann::ordered_json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
+    });
+    StartServer();
+    BeginRun();
+    PopupCommon* Popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        for (lf::SceneObject* O : lf::SceneObject::All())
+            if (auto* P = O->GetComponent<PopupCommon>(); P && !O->IsDestroying()) Popup = P;
+        return Popup != nullptr;
+    }));
+    EXPECT_EQ(Text(Popup->Title()), GlobalWord::ForceUpdateWord);
+    EXPECT_EQ(Text(Popup->OkText()), GlobalWord::ForceUpdateBtnWord);
+    StepFor(0.5);
+    EXPECT_TRUE(OnScene("Loading"));
+    EXPECT_EQ(Downloaded(), std::vector<std::string>{"version"});
+    EXPECT_FALSE(GM::I()->IsMasterCached);
+    // The store button opens the link and the popup stays.
+    ASSERT_NE(Popup->OkButton(), nullptr);
+    Tap(Popup->OkButton()->Object());
+    StepFor(0.2);
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://linefuse.example/download"});
+    EXPECT_FALSE(Popup->IsHiding());
+    EXPECT_TRUE(OnScene("Loading"));
+}
+
+TEST_F(StartupTest, MaintenanceStaysOnTheLoadingSceneAndResumeDoesNotEmit) {
+    StartServer({"--maintenance", "on"});
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->Phase() == "maintenance"; }));
+    StepFor(0.5);
+    EXPECT_TRUE(OnScene("Loading"));
+    EXPECT_TRUE(Downloaded().empty());
+    EXPECT_TRUE(GM::I()->IsInMaintenance);
+    EXPECT_FALSE(PopupMasterLoadError::IsVisible());
+    lf::SceneObject* Notice = driver_->Find("Maintenance");
+    ASSERT_NE(Notice, nullptr) << "the maintenance notice is shown";
+
+    std::vector<bool> Seen;
+    auto Sub = GM::I()->PauseSubject.AsObservable().Subscribe([&](bool P) { Seen.push_back(P); });
+    driver_->GetApp().SetPaused(true);
+    driver_->GetApp().SetPaused(false);
+    EXPECT_EQ(Seen, std::vector<bool>{true});
+    Sub.Dispose();
+}
+
+// Each fault ends in "Network is unstable..." with RETRY; RETRY after the fault is gone reaches "Title".
+struct FaultCase {
+    const char* Name;
+    std::vector<std::string> ServerArgs;  // empty with Stopped: no server at all
+    bool Stopped;
+};
+
+class StartupFaultTest : public StartupTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StartupFaultTest, ShowsTheRetryPopupAndRetryReachesTitle) {
+    const FaultCase& Case = GetParam();
+    StartServer(Case.ServerArgs);
+    if (Case.Stopped) server_->Stop();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); })) << Case.Name;
+    PopupCommon* Popup = ErrorPopup();
+    EXPECT_EQ(Text(Popup->Title()), "Network is unstable...");
+    EXPECT_EQ(Text(Popup->OkText()), "RETRY");
+    EXPECT_TRUE(OnScene("Loading"));
+    // A second failure while it shows adds no second popup.
+    int Popups = 0;
+    for (lf::SceneObject* O : lf::SceneObject::All())
+        if (O->GetComponent<PopupCommon>() && !O->IsDestroying()) ++Popups;
+    EXPECT_EQ(Popups, 1);
+
+    StartServer();  // the same port, without the fault
+    StepFor(0.1);
+    ASSERT_NE(Popup->OkButton(), nullptr);
+    Tap(Popup->OkButton()->Object());
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << Case.Name << ": phase " << GD::I()->Phase();
+    EXPECT_FALSE(PopupMasterLoadError::IsVisible());
+    EXPECT_TRUE(GM::I()->IsMasterCached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, StartupFaultTest,
+    ::testing::Values(
+        FaultCase{"ServerStopped", {}, true},
+        FaultCase{"GameFileTimeOut", {"--fault", "/prd/game.json.encrypted.zip=delay:1500"}, false},
+        FaultCase{"VersionErrorStatus", {"--fault", "/prd/version.json.encrypted.zip=status:503"}, false},
+        FaultCase{"StageFileTruncated", {"--fault", "/prd/stage.json.encrypted.zip=truncate"}, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(StartupTest, RetryAfterAGameFileTimeOutAsksForTheServerTimeAndVersionAgain) {
+    StartServer({"--fault", "/prd/game.json.encrypted.zip=delay:1500"});
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); }));
+    EXPECT_EQ(Downloaded(), std::vector<std::string>{"version"});
+    StartServer();
+    Tap(ErrorPopup()->OkButton()->Object());
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "version", "game", "stage"}));
+    const std::string Log = server_->Log();
+    EXPECT_NE(Log.find("/api/fst"), std::string::npos);
+}
+
+// A file that arrives whole but cannot be unpacked shows the same popup instead of waiting for ever.
+TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
+    std::ofstream(prd_ / "stage.json.encrypted.zip", std::ios::binary) << "this is not a zip archive";
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); }));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+    EXPECT_FALSE(GM::I()->IsMasterCached);
+    Publish(prd_);
+    Tap(ErrorPopup()->OkButton()->Object());
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+}
+
+// The game program: a first and a later start against the same private folder, headless.
+TEST_F(StartupTest, ProgramReachesTitleAndReportsItsDownloads) {
+    StartServer();
+    const std::string Program = tool_test::Program("linefuse");
+    auto Launch = [&] {
+        const auto Run =
+            tool_test::Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + tool_test::Quote(Program) +
+                           " --headless --realtime --frames 1200 --until-scene Title --data-dir " +
+                           tool_test::Quote(data_.string()) +
+                           " --content-url http://127.0.0.1:" + std::to_string(port_) + " | tail -n 1");
+        return nlohmann::json::parse(Run.Output, nullptr, false);
+    };
+    const auto First = Launch();
+    ASSERT_TRUE(First.is_object());
+    EXPECT_EQ(First["scene"], "Title");
+    EXPECT_EQ(First["downloads"], nlohmann::json({"version", "game", "stage"}));
+    EXPECT_EQ(First["titleLevels"][0]["state"], "New");
+    const auto Later = Launch();
+    ASSERT_TRUE(Later.is_object());
+    EXPECT_EQ(Later["scene"], "Title");
+    EXPECT_EQ(Later["downloads"], nlohmann::json({"version"}));
+}
+
+}  // namespace
