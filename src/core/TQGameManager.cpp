@@ -1,7 +1,5 @@
 #include "core/TQGameManager.h"
 
-#include <type_traits>
-
 #include "audio/TQAudioManager.h"
 #include "core/SVC.h"
 #include "data/cache/EntityService.h"
@@ -49,12 +47,6 @@ class AudioHost : public ITQAudioHost {
         return Data->TQDataManagerModel->PlayerEntity.Peek().BgmVolume;
     }
 };
-
-// The rectangle banner of the result screen is loaded through the advertising service.
-template <class Service>
-void LoadRectangleBanner(Service& Ad) {
-    if constexpr (requires { Ad.LoadRectangleBanner(); }) Ad.LoadRectangleBanner();
-}
 }  // namespace
 
 TQGameManager::TQGameManager() {
@@ -208,7 +200,7 @@ void TQGameManager::StartPlugins() {
                    GetSdkId("banner_of_footer"));
     Ads.LoadInterstitial();
     lf::sdk::RectangleAds::Initialize(GetSdkId("quillo_app_id"));
-    if (AdService) LoadRectangleBanner(*AdService);
+    if (AdService) AdService->LoadRectangleBanner();
     lf::sdk::Attribution::Initialize();
 }
 

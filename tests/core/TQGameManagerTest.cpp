@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "audio/TQAudioManager.h"
+#include "core/BaseScenePresenter.h"
+#include "core/LoadSceneButton.h"
 #include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
@@ -15,9 +17,12 @@
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/Time.h"
 #include "platform/io/PreferenceStore.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/MediationAds.h"
+#include "platform/ui/Button.h"
+#include "services/AdService.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
 
@@ -199,4 +204,37 @@ TEST(TQGameManagerTest, EnteringTheFirstSceneAgainKeepsOneManagerAndOneSetOfServ
     for (lf::SceneObject* O : lf::SceneObject::All())
         if (!O->IsDestroying() && O->GetComponent<TQGameManager>()) ++Managers;
     EXPECT_EQ(Managers, 1);
+}
+
+TEST(TQGameManagerTest, PresenterStartReplacesTheRectangleBannerAndPlaysItsMusic) {
+    GameHarness Game;
+    struct Presenter : BaseScenePresenter {
+        int Played = 0;
+        void PlayBgm() override { ++Played; }
+    };
+    SVC::Ad().IsShowRectangleBanner = true;
+    auto* P = lf::SceneObject::Create("Presenter")->AddComponent<Presenter>();
+    Game.Step(1);
+    EXPECT_EQ(P->Played, 1);
+    EXPECT_FALSE(SVC::Ad().IsShowRectangleBanner);
+    EXPECT_NE(SVC::Ad().RectangleBanner, nullptr);
+    P->ShowFooterBanner();
+    Game.Step(2);
+    EXPECT_TRUE(lf::sdk::MediationAds::Instance().IsBannerVisible());
+}
+
+TEST(TQGameManagerTest, LoadSceneButtonLoadsItsScene) {
+    GameHarness Game;
+    lf::SceneManager::RegisterScene("LoadSceneButtonTarget", [](lf::Scene&) {});
+    auto* Object = lf::SceneObject::Create("Go");
+    Object->AddComponent<lf::ui::Button>();
+    auto* Go = Object->AddComponent<LoadSceneButton>();
+    Go->SceneName = "LoadSceneButtonTarget";
+    Game.Step(1);
+    Object->GetComponent<lf::ui::Button>()->OnClick.Invoke();
+    Game.Step(1);
+    EXPECT_EQ(lf::SceneManager::ActiveScene().Name(), "LoadSceneButtonTarget");
+    // The managers survive the scene load.
+    EXPECT_NE(GM::I(), nullptr);
+    EXPECT_NE(GD::I(), nullptr);
 }
