@@ -15,7 +15,9 @@
 //   ENDED   a line with segments gets its boxes enabled and a dynamic body with automatic mass, and
 //           SVC::Stage().IsDrawn becomes true; a line without segments is destroyed.
 // A touch that ends while drawing is not allowed (or is cancelled) is never finished: its line stays as
-// drawn, without shapes or body, and the next touch starts a new one.
+// drawn, without shapes or body, and the next touch starts a new one. A finished or discarded line is no
+// longer the current one, so the moving frames of a touch whose start was not seen (it began while drawing
+// was not allowed) draw nothing rather than extend the line before it.
 //
 // The probe is a ray from the last point l along p − l of length |p − l|² + 0.2 (the squared distance),
 // against every enabled shape that default ray queries see; the segments of the line being drawn are
