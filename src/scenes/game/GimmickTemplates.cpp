@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "game/gimmicks/BeltConveyorObject.h"
 #include "game/gimmicks/GearObject.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Color.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
@@ -121,6 +123,33 @@ class ConveyorDressing : public lf::Component {
     }
 };
 
+// Draws the path of a moving block as a faint rail under it (when first activated, once stage building
+// has set the block's motion): the block swings A = 2 x DegreeOfVibration / (pi x Speed) either side of
+// the centre start - A x sin(InitPhase). A block with Speed 0 (it never turns back) or a path shorter than
+// the block's thickness gets no rail.
+class MoveBlockRail : public lf::Component {
+  public:
+    static constexpr float Width = 0.07f;
+    static constexpr Color Tint = Color::FromHex(0xFFFFFF, 0.13f);
+
+    void OnFirstActivate() override {
+        const auto* move = GetComponent<ThereAndBackObject>();
+        if (move == nullptr || !(std::fabs(move->Speed) > 1e-4f)) return;
+        const glm::vec2 a = glm::vec2(move->DegreeOfVibrationX, move->DegreeOfVibrationY) * 2.0f /
+                            (std::numbers::pi_v<float> * move->Speed);
+        if (!(glm::length(a) > 0.05f) || !(glm::length(a) < 50.0f)) return;
+        const glm::vec3 start = GetTransform().Position();
+        const glm::vec2 centre = glm::vec2(start) - a * std::sin(move->InitPhase);
+        SceneObject* rail = Child(Object(), "Rail");
+        auto* line = rail->AddComponent<lf::LineRenderer>();
+        line->UseWorldSpace = true;
+        line->StartWidth = line->EndWidth = Width;
+        line->StartColor = line->EndColor = Tint;
+        line->SortingOrder = BlockOrder - 1;
+        line->SetPositions({glm::vec3(centre - a, start.z), glm::vec3(centre + a, start.z)});
+    }
+};
+
 // Shapes a seesaw bar once stage building has scaled it (when first activated): the bar is two convex
 // halves meeting at the pivot, each with its bottom corner next to the pivot bevelled away, BevelWidth
 // along the bar and BevelDepth of its thickness up (in world units, at most a quarter of the bar's length
@@ -173,6 +202,7 @@ void BuildMoveBlock(SceneObject& root) {
     box->SetSize({1.0f, 1.0f});
     box->SetFriction(0.6f);
     root.AddComponent<ThereAndBackObject>();
+    root.AddComponent<MoveBlockRail>();
     Mark(root, GimmickType::MoveBlock);
 }
 

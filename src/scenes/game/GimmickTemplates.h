@@ -2,11 +2,15 @@
 // The templates of the moving gimmicks, registered under their resource paths:
 //
 //   "Prefabs/Gimmicks/MoveBlock"   root: sprite (1 x 1 unit before scale), box shape 1 x 1, kinematic body,
-//                                  ThereAndBackObject, GimmickPresenter (MoveBlock).
-//   "Prefabs/Gimmicks/Seesaw"      root: the pivot pin (sprite only); child "Bar": sprite 1 x 1, box shape
-//                                  1 x 1, dynamic body (rotation frozen until SeesawObject unfreezes it),
-//                                  HingeJoint2D at the bar's centre, SeesawObject. Stage building colours,
-//                                  turns and scales "Bar" only.
+//                                  ThereAndBackObject, GimmickPresenter (MoveBlock); a faint rail drawn
+//                                  along the block's path once its motion is known.
+//   "Prefabs/Gimmicks/Seesaw"      root: no drawing or shape of its own; child "Pivot": the axle pin (sprite
+//                                  only); child "Bar": sprite 1 x 1, the 1 x 1 bar shape as two halves with
+//                                  the bottom corners at the pivot bevelled (so a stand touching the bar's
+//                                  underside does not jam it), dynamic body (rotation frozen until
+//                                  SeesawObject unfreezes it), HingeJoint2D at the bar's centre limited to
+//                                  30 degrees either way, SeesawObject. Stage building colours, turns and
+//                                  scales "Bar" only.
 //   "Prefabs/Gimmicks/BeltConveyor"
 //                                  root: sliced capsule sprite and horizontal CapsuleCollider2D (both sized
 //                                  by stage building), ConveyorSurface2D, BeltConveyorObject; children

@@ -13,6 +13,7 @@
 #include "platform/physics/ConveyorSurface2D.h"
 #include "platform/physics/HingeJoint2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -74,6 +75,37 @@ TEST_F(GimmickTemplatesTest, EachTemplateCarriesWhatTheBuilderSets) {
             EXPECT_EQ(h->GetComponent<Rigidbody2D>()->GetBodyType(), BodyType::Kinematic);
         }
     }
+}
+
+TEST_F(GimmickTemplatesTest, AMovingBlocksRailSpansTheWayItTravels) {
+    const float phase = 1.5707964f;  // starts at one end of its path
+    lf::SceneObject* block =
+        Build(Record(GimmickType::MoveBlock, {0.5f, 1.0f}, {0.8f, 1.2f, -0.6f, phase}, 0.0f, {1.2f, 0.3f}));
+    ASSERT_NE(block, nullptr);
+    Step();
+    lf::SceneObject* rail = block->FindChild("Rail");
+    ASSERT_NE(rail, nullptr);
+    const auto ends = rail->GetComponent<lf::LineRenderer>()->Positions();
+    ASSERT_EQ(ends.size(), 2u);
+    glm::vec2 lo{1e9f}, hi{-1e9f};
+    for (int i = 0; i < 5 * 50; ++i) {  // one period, 4 / 0.8 s
+        lo = glm::min(lo, Pos(block));
+        hi = glm::max(hi, Pos(block));
+        Step();
+    }
+    const glm::vec2 railLo = glm::min(glm::vec2(ends[0]), glm::vec2(ends[1]));
+    const glm::vec2 railHi = glm::max(glm::vec2(ends[0]), glm::vec2(ends[1]));
+    EXPECT_NEAR(lo.x, railLo.x, 0.04f);
+    EXPECT_NEAR(hi.x, railHi.x, 0.04f);
+    EXPECT_NEAR(lo.y, railLo.y, 0.04f);
+    EXPECT_NEAR(hi.y, railHi.y, 0.04f);
+    // The rail stays where it was drawn while the block moves.
+    EXPECT_EQ(rail->GetComponent<lf::LineRenderer>()->WorldPoints()[0], glm::vec2(ends[0]));
+
+    lf::SceneObject* still = Build(Record(GimmickType::MoveBlock, {0.0f, -2.0f}, {0.0f, 1.0f, 0.0f, 0.0f}));
+    ASSERT_NE(still, nullptr);
+    Step();
+    EXPECT_EQ(still->FindChild("Rail"), nullptr) << "speed 0 never turns back: no rail";
 }
 
 // World point -> pixel of the 640 x 1136 screenshot (camera size 5.68 at the origin: 100 px per unit).
