@@ -90,12 +90,14 @@ void BuildScreen(lf::Camera* Camera) {
         UiKit::Box(Screen, "Detail", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -334}, {560, 40});
     View->Detail = UiKit::AddLabel(Detail, "", 24, UiKit::SubInk);
     lf::SceneObject* Notice =
-        UiKit::Box(Screen, "Maintenance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {540, 150});
+        UiKit::Box(Screen, "Maintenance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {540, 190});
     UiKit::AddImage(Notice, "panel", Color::FromHex(0xFFFFFF));
-    lf::SceneObject* NoticeText = UiKit::Stretch(Notice, "Text", {24, 18, 24, 18});
-    View->Notice = UiKit::AddLabel(
-        NoticeText, "<b>Under maintenance</b>\nThe game is being updated.\nPlease try again later.", 28,
-        UiKit::Ink);
+    lf::SceneObject* NoticeHead =
+        UiKit::Box(Notice, "Heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 48});
+    UiKit::AddLabel(NoticeHead, "Under maintenance", 34, UiKit::Warm, true);
+    lf::SceneObject* NoticeText = UiKit::Stretch(Notice, "Text", {24, 70, 24, 16});
+    View->Notice =
+        UiKit::AddLabel(NoticeText, "The game is being updated.\nPlease try again later.", 28, UiKit::Ink);
     Notice->SetActive(false);
 
     lf::SceneObject* Version =
@@ -146,6 +148,10 @@ const char* LoadingView::StatusText(int CurrentDownload, const char* Phase) {
     }
 }
 
+const char* LoadingView::StatusTextBetweenFiles(bool AnyDownloaded) {
+    return AnyDownloaded ? "Preparing game data..." : "Connecting...";
+}
+
 void LoadingView::OnFrame() {
     time_ += lf::Time::UnscaledDeltaTime();
     TQDataManager* Data = TQDataManager::Instance();
@@ -181,6 +187,8 @@ void LoadingView::OnFrame() {
     }
     if (Status) {
         std::string Text = StatusText(Current, Phase.c_str());
+        if (Current == 0 && Phase == "loading")
+            Text = StatusTextBetweenFiles(Data && !Data->Downloaded().empty());
         // A gentle pulse of dots while waiting.
         if (Phase == "loading" && !Text.empty() && Text.back() == '.') {
             const int Dots = static_cast<int>(time_ * 2.5f) % 4;

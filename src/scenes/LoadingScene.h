@@ -30,6 +30,8 @@ class LoadingView : public lf::Component {
 
     // The status line for a phase and the file being loaded (texts shown before any word table exists).
     static const char* StatusText(int CurrentDownload, const char* Phase);
+    // The status line while no file is being received (before the first and while one is unpacked).
+    static const char* StatusTextBetweenFiles(bool AnyDownloaded);
 
   private:
     float shown_ = 0.0f;  // displayed fill, eased towards the real value
