@@ -147,16 +147,65 @@ std::string GameHarness::GameTextWith(const std::map<std::string, float>& Params
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
+namespace {
+
+// The master tables of content/ are written once per process into a template database (with its own key
+// store); each harness starts from a copy of both files, which is much faster than parsing the documents
+// again.
+class MasterTemplate {
+  public:
+    static const MasterTemplate& Get() {
+        static const MasterTemplate Template;
+        return Template;
+    }
+    ~MasterTemplate() {
+        std::error_code Ec;
+        fs::remove_all(dir_, Ec);
+    }
+    void CopyInto(const fs::path& Dir) const {
+        fs::copy_file(dir_ / "Data.bytes", Dir / "Data.bytes", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir_ / AbstructDAO::Define::DB_NAME, Dir / AbstructDAO::Define::DB_NAME,
+                      fs::copy_options::overwrite_existing);
+    }
+
+  private:
+    MasterTemplate() : dir_(FreshDir()) {
+        if (auto Made = KeyStoreUtility::CreateKeyStore(dir_ / "Data.bytes", true); !Made)
+            throw std::runtime_error("GameHarness: key store: " + Made.Error());
+        KeyStoreUtility::SetKeyStorePath(dir_ / "Data.bytes");
+        AbstructDAO::Define::SetDatabasePath((dir_ / AbstructDAO::Define::DB_NAME).string());
+        BaseDAO Dao;
+        auto Retarget = [&Dao](const std::string& Table) -> BaseDAO& {
+            Dao.TableName = Table;
+            return Dao;
+        };
+        for (const std::string* Text : {&VersionTextOf(), &GameTextOf(), &StageTextOf()}) {
+            const TQParseManager::ParseOutcome Outcome = TQParseManager::ParseDataNow(*Text, Retarget);
+            if (!Outcome.Succeeded)
+                throw std::runtime_error("GameHarness: master data: " + Outcome.FirstError);
+        }
+        KeyStoreUtility::SetKeyStorePath({});
+        AbstructDAO::Define::SetDatabasePath("");
+    }
+    static const std::string& VersionTextOf() { return Published().Version; }
+    static const std::string& GameTextOf() { return Published().Game; }
+    static const std::string& StageTextOf() { return Published().Stage; }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
 GameHarness::GameHarness(const Options& Opt) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ResetGlobals();
+    const MasterTemplate& Template = MasterTemplate::Get();
     const fs::path Dir = FreshDir();
     dir_ = Dir.string();
+    Template.CopyInto(Dir);
     lf::io::Paths::SetDataDir(Dir);
     lf::io::Paths::SetCacheDir(Dir / "cache");
-    if (auto Made = KeyStoreUtility::CreateKeyStore(Dir / "Data.bytes", true); !Made)
-        throw std::runtime_error("GameHarness: key store: " + Made.Error());
     KeyStoreUtility::SetKeyStorePath(Dir / "Data.bytes");
     KeyStoreUtility::SetOwnStorePath(Dir / "Local.bytes");
     UiTemplates::Register();
@@ -175,10 +224,10 @@ GameHarness::GameHarness(const Options& Opt) {
     Game->CreateServices();
     Data->InitPlayerDAO();
 
-    auto Dao = [Data](const std::string& Table) -> BaseDAO& { return Data->GetBaseDAO(Table); };
-    for (const std::string* Text : {&VersionText(), &GameText(), &StageText()}) {
-        const std::string Document = Text == &GameText() ? GameTextWith(Opt.Params) : *Text;
-        const TQParseManager::ParseOutcome Outcome = TQParseManager::ParseDataNow(Document, Dao);
+    if (!Opt.Params.empty()) {
+        auto Dao = [Data](const std::string& Table) -> BaseDAO& { return Data->GetBaseDAO(Table); };
+        const TQParseManager::ParseOutcome Outcome =
+            TQParseManager::ParseDataNow(GameTextWith(Opt.Params), Dao);
         if (!Outcome.Succeeded) throw std::runtime_error("GameHarness: master data: " + Outcome.FirstError);
     }
     Data->OnParseEnd(DownloadTypes::Version);

@@ -36,6 +36,7 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
     }
     Popup->BgPanelEvent = [] {};
     Popup->CloseEvent = [] {};
+    Popup->HideCloseButton();  // it would do nothing, so it is not offered
     Popup->Show(nullptr);
     lf::app::HeadlessReport::Set("popup", GlobalWord::FailDownloadMasterdataWord);
     lf::app::HeadlessReport::Set("popupButton", GlobalWord::FailDownloadMasterdataBtnWord);

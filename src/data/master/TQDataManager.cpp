@@ -324,6 +324,7 @@ void TQDataManager::ShowForceUpdatePopup() {
     Popup->NoEvent = [] {};
     Popup->CloseEvent = [] {};
     Popup->BgPanelEvent = [] {};
+    Popup->HideCloseButton();  // it would do nothing, so it is not offered
     Popup->Show(nullptr);
     lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
     lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
