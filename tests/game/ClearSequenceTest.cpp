@@ -226,6 +226,7 @@ TEST_F(ClearSequencePlayTest, TheResultOffersTheNextStageAndOkStartsIt) {
     ASSERT_NE(observer, nullptr);
     ASSERT_TRUE(GIMMICK::I().IsPlay());
     GIMMICK::I().GameState->SetValue(GimmickManager::State::Clear);  // as the clear test does
+    const lf::Handle<lf::Component> old = observer->GetHandle();
     ClearSequence::Run(*observer);
     auto results = Popups<PopupResult>();
     ASSERT_EQ(results.size(), 1u);
@@ -243,9 +244,10 @@ TEST_F(ClearSequencePlayTest, TheResultOffersTheNextStageAndOkStartsIt) {
     EXPECT_EQ(SVC::Stage().CurrentStageId, 3);
     EXPECT_EQ(GIMMICK::I().StageJson, next);
     EXPECT_TRUE(GIMMICK::I().IsPlay());
+    EXPECT_FALSE(old.IsAlive());
     lf::SceneObject* holder = Driver().Find("Stage");
     ASSERT_NE(holder, nullptr);
-    EXPECT_NE(holder->GetComponent<GameObserver>(), observer);
+    EXPECT_NE(holder->GetComponent<GameObserver>(), nullptr);
 }
 
 TEST_F(ClearSequencePlayTest, AClearThatOpensTheNextLevelIsAnnounced) {

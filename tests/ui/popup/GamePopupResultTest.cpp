@@ -15,6 +15,8 @@
 #include "platform/render/Texture.h"
 #include "platform/rig/SkeletonAnimation.h"
 #include "platform/ui/ClipPlayer.h"
+#include "scenes/InGameScene.h"
+#include "scenes/TitleScene.h"
 #include "services/CommonService.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
@@ -29,10 +31,12 @@ class GamePopupResultTest : public popups_test::GamePopupFixture {
   protected:
     void SetUp() override {
         GamePopupFixture::SetUp();
-        // The scenes the buttons lead to, as empty stand-ins; loads are recorded.
-        for (const std::string* name :
-             {&GlobalSceneName::InGame, &GlobalSceneName::Title, &GlobalSceneName::StageSelect})
-            if (!lf::SceneManager::HasScene(*name)) lf::SceneManager::RegisterScene(*name, [](lf::Scene&) {});
+        // The scenes the buttons lead to: the real play and level select scenes; the stage list, which
+        // has no scene of its own yet, as an empty stand-in. Loads are recorded.
+        InGameScene::Register();
+        TitleScene::Register();
+        if (!lf::SceneManager::HasScene(GlobalSceneName::StageSelect))
+            lf::SceneManager::RegisterScene(GlobalSceneName::StageSelect, [](lf::Scene&) {});
         listener_ =
             lf::SceneManager::AddSceneLoadedListener([this](const std::string& s) { Loaded.push_back(s); });
     }
@@ -167,7 +171,8 @@ TEST_F(GamePopupResultTest, OkPlaysTheNextStage) {
     const StageJsonEntity* doc = SVC::Entity().GetStageJsonEntity(json);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(GIMMICK::I().StageJson, nlohmann::ordered_json::parse(doc->File));
-    EXPECT_TRUE(GIMMICK::I().IsState(GimmickManager::State::Stop));
+    Step(2);
+    EXPECT_TRUE(GIMMICK::I().IsPlay());  // the play scene built it
 }
 
 TEST_F(GamePopupResultTest, ButtonsLeadToTheListsAndTheBackgroundOnlyClicks) {
