@@ -155,9 +155,10 @@ TEST_F(GimmickTemplatesTest, AllFourAtWorkInAScreenshot) {
     }
 
     const std::string file = std::string(LINEFUSE_BINARY_DIR) + "/gimmicks-test.png";
-    Step();
-    lf::render::RenderSystem::RequestScreenshot(file, static_cast<int>(Driver().Frame()) + 60);
     Step(60);
+    // Only the frame asked for is drawn.
+    lf::render::RenderSystem::RequestScreenshot(file, static_cast<int>(Driver().Frame()) + 1);
+    Step();
     EXPECT_TRUE(lf::render::RenderSystem::ScreenshotWritten());
     lf::render::RenderSystem::RequestScreenshot("", 0);
     auto shot = lf::Texture::LoadFile(file);
