@@ -135,6 +135,14 @@ TEST_F(CommonServiceTest, AnUpdateEnablesTheReviewAgainAndKeepsTheLastRequestTim
     EXPECT_EQ(StoredPlayer("old_app_version"), TQAppVersion::GetAppVersion());
     EXPECT_EQ(StoredPlayer("last_review_appeal_at"), "12345");
 
+    // The interval still applies across the update.
+    for (int stage = 1; stage <= 3; ++stage) SVC::Stage().UpdateStageState(1, stage, StageState::Clear);
+    Game.SetParam("interval_of_review", 600);
+    Player().LastReviewAppealedAt = TQTimeUtil::GetNow() - 10;
+    EXPECT_FALSE(SVC::Common().ShouldShowReview());
+    Player().LastReviewAppealedAt = TQTimeUtil::GetNow() - 601;
+    EXPECT_TRUE(SVC::Common().ShouldShowReview());
+
     // The same version again changes nothing.
     Player().EnableReview = false;
     SVC::Common().RefreshAppVersion();
