@@ -19,6 +19,8 @@
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
+#include "data/dao/PlayerDAO.h"
+#include "data/entities/EntityConverter.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
@@ -392,6 +394,68 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
     Publish(prd_);
     Tap(ErrorPopup()->OkButton()->Object());
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+}
+
+// The player record of the private folder data_, read or changed straight in the database.
+PlayerEntity ReadPlayer(const fs::path& Data) {
+    lf::io::Paths::SetDataDir(Data);
+    AbstructDAO::Define::SetDatabasePath((Data / AbstructDAO::Define::DB_NAME).string());
+    KeyStoreUtility::ClearCache();
+    PlayerDAO Dao;
+    Dao.InitPlayerDAO<PlayerEntity>();
+    const ResultTable Rows = Dao.GetDataById("1");
+    PlayerEntity Player;
+    if (!Rows.Rows.empty())
+        Player = EntityConverter::ConvertToEntity<PlayerEntity>(Rows.Rows[0]).value_or(Player);
+    lf::io::Paths::SetDataDir({});
+    return Player;
+}
+
+void WritePlayer(const fs::path& Data, const PlayerEntity& Player) {
+    lf::io::Paths::SetDataDir(Data);
+    AbstructDAO::Define::SetDatabasePath((Data / AbstructDAO::Define::DB_NAME).string());
+    KeyStoreUtility::ClearCache();
+    PlayerDAO Dao;
+    Dao.InitPlayerDAO<PlayerEntity>();
+    EXPECT_EQ(Dao.UpdateDataByEntity(1, Player), 0);
+    lf::io::Paths::SetDataDir({});
+}
+
+// After an application update both files come again, even with unchanged master versions; the stored
+// application version is refreshed, so the start after that downloads only the version file.
+TEST_F(StartupTest, AnApplicationUpdateDownloadsBothFilesOnce) {
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EndRun();
+    PlayerEntity Player = ReadPlayer(data_);
+    EXPECT_EQ(Player.OldAppVersion, LINEFUSE_VERSION);
+    Player.OldAppVersion = "0.9.0";
+    WritePlayer(data_, Player);
+
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+    EndRun();
+    EXPECT_EQ(ReadPlayer(data_).OldAppVersion, LINEFUSE_VERSION);
+
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(Downloaded(), std::vector<std::string>{"version"});
+}
+
+// A termination request pauses the game first: the player record is saved with the time of last play.
+TEST_F(StartupTest, ProgramSavesWhenAskedToTerminate) {
+    StartServer();
+    const auto Run = tool_test::Run(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s TERM 4 " +
+        tool_test::Quote(tool_test::Program("linefuse")) +
+        " --headless --realtime --frames 100000 --data-dir " + tool_test::Quote(data_.string()) +
+        " --content-url http://127.0.0.1:" + std::to_string(port_) + " | tail -n 1");
+    const auto Report = nlohmann::json::parse(Run.Output, nullptr, false);
+    ASSERT_TRUE(Report.is_object()) << Run.Output;
+    EXPECT_EQ(Report["scene"], "Title");
+    EXPECT_GT(ReadPlayer(data_).LastPlayedAt, 0);
 }
 
 // The game program: a first and a later start against the same private folder, headless.
