@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/TQAudioManager.h"
+#include "core/GlobalSceneName.h"
 #include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelState.h"
@@ -11,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "scenes/ui/UiKit.h"
@@ -91,6 +94,18 @@ void Build(lf::Scene&) {
         UiKit::AddLabel(UiKit::Stretch(Tag, "Text", {6, 4, 6, 8}), LevelStateName(State), 24, Color::White(),
                         true);
 
+        if (!Locked) {
+            // Opens the level's stage list once that screen exists.
+            auto* Open = Card->AddComponent<lf::ui::Button>();
+            const std::int32_t Number = Level->Level;
+            Open->OnClick.AddListener([Number] {
+                if (!lf::SceneManager::HasScene(GlobalSceneName::StageSelect)) return;
+                if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->PlaySE("se_tap");
+                SVC::Stage().CurrentLevel = Number;
+                SVC::Stage().CurrentPageIndex = Number - 1;
+                lf::SceneManager::LoadScene(GlobalSceneName::StageSelect);
+            });
+        }
         Report.push_back({{"level", Level->Level},
                           {"state", LevelStateName(State)},
                           {"cleared", Cleared},
