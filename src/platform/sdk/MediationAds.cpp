@@ -342,7 +342,7 @@ void MediationAds::Show(bool Rewarded, const std::string& Placement) {
     } else if (settings_.Mode == AdsMode::Fail) {
         // The loaded advertisement is used up by the failed attempt.
         loaded = false;
-        if (Rewarded) rewardedVideoAvailability_.OnNext(false);
+        if (Rewarded) Post(0.0, [this] { rewardedVideoAvailability_.OnNext(false); });
         error = ShowFailure;
         fails = true;
     }
