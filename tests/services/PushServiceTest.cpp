@@ -40,6 +40,7 @@ class PushServiceTest : public ::testing::Test {
     }
     ~PushServiceTest() override {
         LocalNotifications::SetNotifier({});
+        LocalNotifications::SetClock({});
         lf::sdk::Push::ResetForTests();
     }
     PlayerEntity& Player() { return Game.Model().PlayerEntity.Value(); }
@@ -99,6 +100,31 @@ TEST_F(PushServiceTest, SubscriptionFollowsTheSwitchAndSwitchingOnAlwaysEnablesN
     // The same two handlers however often it subscribes.
     EXPECT_EQ(lf::sdk::Push::TokenReceivedHandlerCount(), 1u);
     EXPECT_EQ(lf::sdk::Push::MessageReceivedHandlerCount(), 1u);
+}
+
+TEST_F(PushServiceTest, GoingToTheBackgroundSchedulesThemAndTheyAreShownWhenDueUntilTheGameReturns) {
+    std::int64_t now = 10'000;
+    LocalNotifications::SetClock([&now] { return now; });
+    std::vector<std::string> shown;
+    LocalNotifications::SetNotifier(
+        [&shown](const std::string& Title, const std::string&) { shown.push_back(Title); });
+    SVC::Push().EnableNoti(true);
+    Player().LanguageType = 1;
+
+    auto& app = Game.Driver().GetApp();
+    app.SetPaused(true);
+    EXPECT_EQ(LocalNotifications::Scheduled().size(), 2u);
+    now += 3600;  // the first one falls due while the game is away
+    Game.Step(2);
+    EXPECT_EQ(shown, std::vector<std::string>{"en title 1"});
+    EXPECT_EQ(LocalNotifications::Badge(), 1);
+
+    app.SetPaused(false);
+    EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+    EXPECT_EQ(LocalNotifications::Badge(), 0);
+    now += 7200;
+    Game.Step(2);
+    EXPECT_EQ(shown.size(), 1u);  // nothing fires in the foreground
 }
 
 TEST_F(PushServiceTest, ThePermissionIsAskedOncePerInstallation) {

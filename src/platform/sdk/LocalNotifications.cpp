@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -150,9 +151,19 @@ class LocalNotificationSystem : public app::FrameSystem {
   public:
     void OnBeginFrame() override {
         auto* app = app::App::Current();
-        if (app && app->IsPaused()) LocalNotifications::DeliverDue(DeviceNow());
+        if (app && app->IsPaused()) {
+            // Due times are whole seconds: look at the record once per second, not every frame.
+            const std::int64_t now = DeviceNow();
+            if (now != lastCheck_) {
+                lastCheck_ = now;
+                LocalNotifications::DeliverDue(now);
+            }
+        }
         if (!State().Children.empty()) ReapChildren();
     }
+
+  private:
+    std::int64_t lastCheck_ = INT64_MIN;
 };
 
 }  // namespace
