@@ -176,6 +176,10 @@ void BuildHint(lf::SceneObject& root) {
     UiKit::AddLabel(UiKit::Stretch(play, "Mark", {6, 0, 0, 2}), "\xE2\x96\xB6", 28, lf::Color::White(), true);
 
     // The gem button: plate, gem icon and a caption with a shadow, all dimmed together when unaffordable.
+    // A grey well under the gem button: when the button is dimmed it shows through, so the white caption
+    // still reads; a live button covers it.
+    auto* well = UiKit::Box(w, "GemWell", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -340}, {440, 110});
+    UiKit::AddImage(well, "button", lf::Color::FromHex(0x9AA6B8))->RaycastTarget = false;
     auto* okObj = UiKit::Box(w, "OkButton", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -340}, {440, 110});
     lf::ui::Button* gem = UiKit::AddButton(okObj, UiKit::Accent, "", "OkText", 34);
     lf::ui::Image* plate = okObj->GetComponent<lf::ui::Image>();
