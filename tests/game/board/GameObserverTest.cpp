@@ -1,0 +1,105 @@
+// The game state holder and the clear test.
+#include <gtest/gtest.h>
+
+#include "data/entities/PlayerStageEntity.h"
+#include "data/entities/StageEntity.h"
+#include "game/GameObserver.h"
+#include "game/GimmickManager.h"
+#include "game/board/BoardTestSupport.h"
+#include "game/stage/JsonToObjectUtil.h"
+
+namespace lf::testing::board {
+namespace {
+
+using State = GimmickManager::State;
+using GameStateTest = BoardTest;
+
+int ClearMessages() {
+    int n = 0;
+    for (SceneObject* o : SceneObject::All())
+        n += o->Name() == GameObserver::ClearMessageName && !o->IsDestroying();
+    return n;
+}
+
+const char* kTwoBalls = R"({"colors": [
+  {"id": "1", "inspector": {"position": {"x": "-1", "y": "-4.17", "z": "0"}, "rotation": {"x": "0", "y": "0", "z": "0"},
+   "scale": {"x": "0.45", "y": "0.45", "z": "1"}, "color": "FFFFFF", "tag": "Ball1"}, "parameter": {}},
+  {"id": "1", "inspector": {"position": {"x": "1", "y": "-4.17", "z": "0"}, "rotation": {"x": "0", "y": "0", "z": "0"},
+   "scale": {"x": "0.45", "y": "0.45", "z": "1"}, "color": "FFFFFF", "tag": "Ball1"}, "parameter": {}}],
+ "gimmicks": [
+  {"id": "1", "inspector": {"position": {"x": "0", "y": "-4.6", "z": "0"}, "rotation": {"x": "0", "y": "0", "z": "0"},
+   "scale": {"x": "6.2", "y": "0.4", "z": "1"}, "color": "5B6B7A", "tag": "Wall"}, "parameter": {}}]})";
+
+TEST_F(GameStateTest, LoadingAStageGivesAFreshStopValueAndTheParsedDocument) {
+    GimmickManager& manager = GIMMICK::I();
+    manager.LoadStageText(kTwoBalls);
+    auto first = manager.GameState;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Value(), State::Stop);
+    EXPECT_EQ(manager.StageJson["colors"].size(), 2u);
+    first->SetValue(State::Clear);
+    manager.LoadStageText("0");  // the stored text of an empty stage
+    ASSERT_NE(manager.GameState, first);
+    EXPECT_EQ(manager.GameState->Value(), State::Stop);
+    EXPECT_EQ(first->Value(), State::Clear);  // a reader that kept the old value sees the clear
+    EXPECT_TRUE(manager.StageJson.is_object());
+    EXPECT_TRUE(manager.StageJson.empty());
+}
+
+TEST_F(GameStateTest, LoadStageEntityReadsTheStageDocumentRecord) {
+    GimmickManager& manager = GIMMICK::I();
+    StageEntity stage;
+    stage.JsonId = 3;
+    manager.LoadStageEntity(stage);
+    EXPECT_EQ(manager.StageJson, JsonToObjectUtil::ParseDocument(StarterStages()[2].Document));
+    stage.JsonId = 999;  // no such record: built empty
+    manager.LoadStageEntity(stage);
+    EXPECT_TRUE(manager.StageJson.is_object() && manager.StageJson.empty());
+    EXPECT_EQ(manager.GameState->Value(), State::Stop);
+}
+
+TEST_F(GameStateTest, AnEmptyStageIsClearedOnceAndRecorded) {
+    auto row = std::make_shared<PlayerStageEntity>();
+    row->Id = 1;
+    row->Level = 1;
+    row->StageId = 4;
+    row->State = StageState::New;
+    GD::M().PlayerStageList.Add(row);
+    PlayDocument("0", 1, 4);
+    EXPECT_TRUE(GIMMICK::I().IsState(State::Clear));
+    ASSERT_NE(Observer(), nullptr);
+    EXPECT_TRUE(Observer()->IsCleared());
+    EXPECT_EQ(row->State, StageState::Clear);
+    EXPECT_EQ(ClearMessages(), 1);
+    Step(30);
+    EXPECT_EQ(ClearMessages(), 1);  // the test fires once
+    EXPECT_TRUE(GIMMICK::I().IsState(State::Clear));
+}
+
+TEST_F(GameStateTest, APieceHiddenButNotDestroyedKeepsTheStageUncleared) {
+    PlayDocument(kTwoBalls);
+    SceneObject* colors = ContainerAny("Colors");
+    ASSERT_EQ(colors->ChildCount(), 2);
+    colors->GetChild(0)->SetActive(false);
+    colors->GetChild(1)->SetActive(false);
+    Step(5);
+    EXPECT_TRUE(GIMMICK::I().IsPlay());
+    SceneObject::Destroy(colors->GetChild(0));
+    Step(2);
+    EXPECT_TRUE(GIMMICK::I().IsPlay());
+    SceneObject::Destroy(colors->GetChild(0));
+    Step(2);
+    EXPECT_TRUE(GIMMICK::I().IsState(State::Clear));
+}
+
+TEST_F(GameStateTest, NoClearWhileTheStateIsNotPlay) {
+    PlayDocument(kTwoBalls);
+    GIMMICK::I().GameState->SetValue(State::Stop);
+    for (SceneObject* piece : ContainerAny("Colors")->Children()) SceneObject::Destroy(piece);
+    Step(3);
+    EXPECT_FALSE(Observer()->IsCleared());
+    EXPECT_TRUE(GIMMICK::I().IsState(State::Stop));
+}
+
+}  // namespace
+}  // namespace lf::testing::board
