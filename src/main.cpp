@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "game/StageRunner.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"
@@ -15,10 +16,12 @@
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
 #include "scenes/GalleryScene.h"
+#include "scenes/InGameScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/SandboxScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/rig/RigLibrary.h"
+#include "scenes/ui/GamePopupTemplates.h"
 #include "scenes/ui/UiTemplates.h"
 #include "scenes/ui/UiTestScene.h"
 
@@ -28,6 +31,8 @@ constexpr const char* kStartScene = LoadingScene::Name;
 void RegisterScenes() {
     LoadingScene::Register();
     TitleScene::Register();
+    InGameScene::Register();
+    GamePopupTemplates::Register();
     DemoScene::Register();
     GalleryScene::Register();
     SandboxScene::Register();
@@ -93,6 +98,9 @@ int main(int argc, char** argv) {
     if (!opt.Headless && !opt.Screenshot.empty() && opt.ScreenshotFrame == 0)
         return UsageError("--screenshot: a window run needs --screenshot-frame N");
     StartServices(opt);
+    // --stage / --stage-file: the start-up hands over to one stage instead of the title.
+    const StageRunner::Mode stageRun = StageRunner::Install(opt);
+    if (stageRun == StageRunner::Mode::Failed) return 2;
 
     if (opt.Headless) {
         lf::app::HeadlessConfig cfg;
@@ -101,7 +109,7 @@ int main(int argc, char** argv) {
             cfg.Width = opt.Width;
             cfg.Height = opt.Height;
         }
-        if (!opt.InputFile.empty()) {
+        if (!opt.InputFile.empty() && stageRun != StageRunner::Mode::Installed) {
             lf::ScriptedInput input;
             std::string error;
             if (!lf::ScriptedInput::Load(opt.InputFile, input, error)) {
@@ -131,6 +139,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "linefuse: the screenshot '%s' was not written\n", opt.Screenshot.c_str());
             return 1;
         }
+        if (stageRun == StageRunner::Mode::Installed) return StageRunner::Finish();
         return 0;
     }
 
