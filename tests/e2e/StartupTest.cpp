@@ -396,6 +396,19 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
 }
 
+// Destroying the data manager cancels the download in flight at once instead of waiting for the answer.
+TEST_F(StartupTest, DestroyingTheDataManagerCancelsItsRequest) {
+    StartServer({"--fault", "/prd/version.json.encrypted.zip=delay:2500"});
+    BeginRun(10.0);
+    ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->CurrentDownload() == DownloadTypes::Version; }));
+    const auto Before = Clock::now();
+    lf::SceneObject::Destroy(&GD::I()->Object());
+    driver_->Step(2);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - Before).count(), 2.0);
+    EXPECT_EQ(GD::I(), nullptr);
+    EXPECT_TRUE(OnScene("Loading"));
+}
+
 // The player record of the private folder data_, read or changed straight in the database.
 PlayerEntity ReadPlayer(const fs::path& Data) {
     lf::io::Paths::SetDataDir(Data);
