@@ -1,4 +1,4 @@
-// The sandbox start scene through the game program: its board holds still, a stroke becomes a body, and
+// The sandbox scene (--scene Sandbox) through the game program: its board holds still, a stroke becomes a body, and
 // the report counts what happened.
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@ const std::string kProgram = LINEFUSE_BINARY_DIR "/linefuse";
 
 Json RunSandbox(const std::vector<std::string>& extra) {
     lf::testing::ScratchDir dir;
-    std::vector<std::string> args{"--headless", "--data-dir", dir.Path() + "/data"};
+    std::vector<std::string> args{"--headless", "--scene", "Sandbox", "--data-dir", dir.Path() + "/data"};
     args.insert(args.end(), extra.begin(), extra.end());
     auto r = lf::testing::RunProgram(kProgram, args);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     return r.Out.empty() ? Json() : Json::parse(r.Out);
 }
 
-TEST(SandboxScene, IsTheStartSceneAndItsBoardHoldsStillUntouched) {
+TEST(SandboxScene, ItsBoardHoldsStillUntouched) {
     // Four seconds without input: no piece may roll into its partner or off the board by itself.
     Json j = RunSandbox({"--frames", "240"});
     EXPECT_EQ(j["scene"], "Sandbox");
