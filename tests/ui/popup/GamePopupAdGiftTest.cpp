@@ -67,6 +67,14 @@ TEST_F(GamePopupAdGiftTest, CaptionUsesTheGiftsIntegerPartAndTheBadgeThePlayersL
 
 TEST_F(GamePopupAdGiftTest, OkRequestsTheVideoAndClosesTheOfferWhileItPlays) {
     auto& ads = lf::sdk::MediationAds::Instance();
+    // Every video request mutes the music once (the player's music volume is above 0).
+    int requests = 0;
+    auto mute = SVC::Ad().Hooks.MuteMusic;
+    SVC::Ad().Hooks.MuteMusic = [&requests, mute] {
+        ++requests;
+        if (mute) mute();
+    };
+    Player().BgmVolume = 1.0f;
     PopupAdGift* p = Open();
     ASSERT_NE(p, nullptr);
     TapOn(p->OkButton());
@@ -74,6 +82,7 @@ TEST_F(GamePopupAdGiftTest, OkRequestsTheVideoAndClosesTheOfferWhileItPlays) {
     EXPECT_TRUE(p->IsHiding());
     // A second tap while it closes asks for nothing more.
     p->OkButton()->OnClick.Invoke();
+    EXPECT_EQ(requests, 1);
     Step(30);
     EXPECT_EQ(GM::I()->PopupCount(), 0);
     CloseAds();
