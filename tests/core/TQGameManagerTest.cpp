@@ -22,9 +22,12 @@
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "services/AdService.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
+#include "ui/popup/PopupCommon.h"
 
 using lf::testing::GameHarness;
 
@@ -237,4 +240,20 @@ TEST(TQGameManagerTest, LoadSceneButtonLoadsItsScene) {
     // The managers survive the scene load.
     EXPECT_NE(GM::I(), nullptr);
     EXPECT_NE(GD::I(), nullptr);
+}
+
+TEST(TQGameManagerTest, AlertPopupSitsAboveEverythingOnAnOverlayRoot) {
+    GameHarness Game;
+    GM::I()->ShowAlertPop("Saved", "Your progress is safe.");
+    Game.Step(1);
+    PopupCommon* Popup = nullptr;
+    for (lf::SceneObject* O : lf::SceneObject::All())
+        if (auto* P = O->GetComponent<PopupCommon>()) Popup = P;
+    ASSERT_NE(Popup, nullptr);
+    ASSERT_NE(Popup->Title(), nullptr);
+    EXPECT_EQ(Popup->Title()->GetText(), "Saved");
+    ASSERT_NE(Popup->PopupCanvas(), nullptr);
+    EXPECT_EQ(Popup->PopupCanvas()->SortingOrder, 2000);
+    EXPECT_EQ(Popup->PopupCanvas()->Mode, lf::ui::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(GM::I()->PopupCount(), 1);
 }
