@@ -1,0 +1,146 @@
+#include "game/InGamePresenter.h"
+
+#include <cstdio>
+
+#include "audio/TQAudioManager.h"
+#include "core/SVC.h"
+#include "game/BtnHint.h"
+#include "game/BtnRetry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/resources/ResourceRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ClipPlayer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/ui/UiKit.h"
+#include "services/CommonService.h"
+#include "services/StageService.h"
+#include "ui/widgets/SafeAreaBounds.h"
+#include "util/ResourcesData.h"
+#include "util/TQResourceCommon.h"
+
+using lf::Color;
+using lf::SceneObject;
+using lf::ui::ClipProperty;
+using lf::ui::Ease;
+
+std::string InGamePresenter::FormatStageNumber(std::int32_t StageId) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", static_cast<int>(StageId));
+    return text;
+}
+
+void InGamePresenter::PlayBgm() {
+    if (TQAudioManager* audio = TQAudioManager::Instance()) audio->PlayBGM(SVC::Common().GetStageBgm());
+}
+
+void InGamePresenter::OnFirstActivate() {
+    BaseScenePresenter::OnFirstActivate();
+    StageService& stage = SVC::Stage();
+    if (lf::TextRenderer* text = StageNumText.Get()) {
+        text->Text = FormatStageNumber(stage.CurrentStageId);
+        if (auto picture = TQResourceCommon::LoadTexture(ResourcesData::GetLevelBgPath(stage.CurrentLevel)))
+            text->GetMaterial().SetTexture("_FaceTex", picture);
+        // The number sits at the top of the view, whatever the camera's height on this screen.
+        if (lf::Camera* camera = lf::Camera::Main())
+            text->GetTransform().SetPosition(glm::vec3(
+                0.0f, camera->GetTransform().Position().y + camera->OrthographicSize - 0.82f, 0.0f));
+    }
+    stage.CanDraw = true;
+    // The share button's reward (trunc "gem_of_share") is granted by the share button itself once it
+    // sits in BtnShare's place.
+    SVC::Common().CanShowStageSelectAnim = false;
+    ShowFooterBanner();
+}
+
+namespace {
+
+lf::ui::AnimationClip HintFlashClip() {
+    // A slow heartbeat of the button with its glow breathing behind it; loops until StopAnim.
+    lf::ui::AnimationClip clip;
+    clip.Name = "HintFlash";
+    clip.Loop = true;
+    clip.Curve("Plate", ClipProperty::ScaleX,
+               {{0, 1, Ease::InOutSine}, {0.45f, 1.12f, Ease::InOutSine}, {0.9f, 1}})
+        .Curve("Plate", ClipProperty::ScaleY,
+               {{0, 1, Ease::InOutSine}, {0.45f, 1.12f, Ease::InOutSine}, {0.9f, 1}})
+        .Curve("HintBtnEffect", ClipProperty::Active, {{0, 1}, {0.9f, 1}})
+        .Curve("HintBtnEffect", ClipProperty::ScaleX,
+               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.35f, Ease::InQuad}, {0.9f, 0.9f}})
+        .Curve("HintBtnEffect", ClipProperty::ScaleY,
+               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.35f, Ease::InQuad}, {0.9f, 0.9f}})
+        .Curve("HintBtnEffect", ClipProperty::Alpha,
+               {{0, 0.75f, Ease::OutQuad}, {0.45f, 0.15f}, {0.9f, 0.75f}});
+    return clip;
+}
+
+// A round button: a soft shadow, a white plate ("Plate", which the clips scale) and its content.
+SceneObject* RoundButton(SceneObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 position) {
+    SceneObject* o = UiKit::Box(parent, name, anchor, anchor, anchor, position, {112, 112});
+    UiKit::AddImage(o, "circle", Color(1, 1, 1, 0.01f));  // the tap area
+    o->AddComponent<lf::ui::Button>();
+    SceneObject* shadow =
+        UiKit::Box(o, "Shadow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -6}, {100, 100});
+    UiKit::AddImage(shadow, "circle", Color(0.02f, 0.04f, 0.12f, 0.35f))->RaycastTarget = false;
+    SceneObject* plate = UiKit::Box(o, "Plate", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    UiKit::AddImage(plate, "circle", Color::FromHex(0xF7F9FF))->RaycastTarget = false;
+    return o;
+}
+
+}  // namespace
+
+InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
+    lf::ui::Canvas* root = UiKit::Root("InGameCanvas", 0);
+    SceneObject* screen = &root->Object();
+    SceneObject* safe = UiKit::Stretch(screen, "SafeArea");
+    safe->AddComponent<SafeAreaBounds>();
+
+    SceneObject* retry = RoundButton(safe, "BtnRetry", {0, 1}, {30, -34});
+    SceneObject* retryIcon = UiKit::Box(retry->FindChild("Plate"), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {0, 0}, {56, 56});
+    UiKit::AddImage(retryIcon, "arrows", UiKit::Ink)->RaycastTarget = false;
+    retry->AddComponent<BtnRetry>();
+
+    SceneObject* hint = UiKit::Box(safe, "BtnHint", {1, 1}, {1, 1}, {1, 1}, {-30, -34}, {112, 112});
+    UiKit::AddImage(hint, "circle", Color(1, 1, 1, 0.01f));
+    hint->AddComponent<lf::ui::Button>();
+    SceneObject* effect =
+        UiKit::Box(hint, "HintBtnEffect", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    UiKit::AddImage(effect, "circle", Color::FromHex(0xFFD45C))->RaycastTarget = false;
+    effect->SetActive(false);
+    SceneObject* hintShadow =
+        UiKit::Box(hint, "Shadow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -6}, {100, 100});
+    UiKit::AddImage(hintShadow, "circle", Color(0.02f, 0.04f, 0.12f, 0.35f))->RaycastTarget = false;
+    SceneObject* hintPlate =
+        UiKit::Box(hint, "Plate", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    UiKit::AddImage(hintPlate, "circle", Color::FromHex(0xFFC83D))->RaycastTarget = false;
+    SceneObject* mark = UiKit::Stretch(hintPlate, "Mark", {0, 0, 0, 6});
+    UiKit::AddLabel(mark, "?", 62, Color::White(), true);
+    hint->AddComponent<lf::ui::ClipPlayer>()->AddClip(HintFlashClip());
+    auto* hintButton = hint->AddComponent<BtnHint>();
+    hintButton->Hints = Hints ? Hints->GetHandle() : lf::Handle<SceneObject>();
+    hintButton->HintBtnEffect = effect->GetHandle();
+
+    SceneObject* share = UiKit::Box(safe, "BtnShareSlot", {1, 0}, {1, 0}, {1, 0}, {-30, 130}, {112, 112});
+
+    SceneObject* number = SceneObject::Create("StageNumText");
+    auto* text = number->AddComponent<lf::TextRenderer>();
+    text->FontSize = 0.9f;
+    text->TextColor = Color::White();
+    text->SortingOrder = 40;
+    text->FontFamily = lf::Font::Default(true);
+    if (auto face = lf::ResourceRegistry::Find<lf::Material>("Materials/FontFace"))
+        text->SetSharedMaterial(face);
+
+    SceneObject* presenterObject = SceneObject::Create("InGamePresenter");
+    auto* presenter = presenterObject->AddComponent<InGamePresenter>();
+    presenter->BtnShare = share->GetHandle();
+    presenter->StageNumText = lf::MakeHandle(text);
+    return presenter;
+}
