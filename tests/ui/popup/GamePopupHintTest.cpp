@@ -6,7 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "data/entities/StageEntity.h"
+#include "game/BtnHint.h"
+#include "game/GimmickManager.h"
+#include "game/InGamePresenter.h"
 #include "platform/ui/Graphic.h"
+#include "scenes/InGameScene.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupHint.h"
@@ -134,6 +139,58 @@ TEST_F(GamePopupHintTest, VideoButtonGrantsTheHintOnlyWhenTheVideoPaysOut) {
     Step(30);
     EXPECT_EQ(Hints, 0);
     EXPECT_EQ(GM::I()->PopupCount(), 0);
+}
+
+// Through the in-game hint button on a played stage: a hint paid with gems and one earned by a video both
+// switch the stage into hint mode and report "ShowHint" with the stage number.
+class GamePopupHintPlayTest : public popups_test::GamePopupFixture {
+  protected:
+    BtnHint* PlayStage(int stageId) {
+        InGameScene::Register();
+        SVC::Stage().CurrentLevel = 1;
+        SVC::Stage().CurrentStageId = stageId;
+        const StageEntity* stage = SVC::Entity().GetStageEntity(1, stageId);
+        EXPECT_NE(stage, nullptr);
+        if (!stage) return nullptr;
+        GIMMICK::I().LoadStageEntity(*stage);
+        lf::SceneManager::LoadScene(InGameScene::Name);
+        Step(3);
+        if (!Driver().Find("BtnHint")) InGamePresenter::Build(Driver().Find("Hints", true));
+        Step(3);
+        lf::SceneObject* b = Driver().Find("BtnHint");
+        return b ? b->GetComponent<BtnHint>() : nullptr;
+    }
+};
+
+TEST_F(GamePopupHintPlayTest, GemsOrAVideoBothGrantTheHint) {
+    SetParam("gem_of_hint", 10);
+    for (bool withGems : {true, false}) {
+        SCOPED_TRACE(withGems ? "gems" : "video");
+        GM::I()->MakerData->IsHintMode = false;
+        Player().Gem = withGems ? 15 : 4;
+        const std::size_t before = Events("ShowHint").size();
+        BtnHint* button = PlayStage(withGems ? 2 : 3);
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->IsInHintMode());
+        button->OnClick();
+        Step(30);
+        PopupHint* p = button->OpenPopup();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->CanPayWithGems(), withGems);
+        TapOn(withGems ? p->OkButton() : p->NoButton());
+        if (!withGems) {
+            Step(20);
+            CloseAds();
+        }
+        Step(30);
+        EXPECT_TRUE(button->IsInHintMode());
+        EXPECT_TRUE(GM::I()->MakerData->IsHintMode);
+        auto events = Events("ShowHint");
+        ASSERT_EQ(events.size(), before + 1);
+        EXPECT_EQ(events.back(), withGems ? "2" : "3");
+        EXPECT_EQ(Player().Gem.Get(), withGems ? 5 : 4);
+        EXPECT_EQ(GM::I()->PopupCount(), 0);
+    }
 }
 
 }  // namespace
