@@ -14,6 +14,10 @@ GimmickManager& GIMMICK::I() {
     return *TQGameManager::Instance()->GimmickManager;
 }
 
+GimmickManager& GimmickManager::I() {
+    return GIMMICK::I();
+}
+
 void GimmickManager::LoadStageEntity(const StageEntity& Stage) {
     const StageJsonEntity* json = SVC::Entity().GetStageJsonEntity(Stage.JsonId);
     if (!json) {

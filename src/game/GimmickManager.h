@@ -39,6 +39,9 @@ class GimmickManager {
     // Whether a value object exists and holds `s`.
     bool IsState(State s) const { return GameState && GameState->Value() == s; }
     bool IsPlay() const { return IsState(State::Play); }
+
+    // The same as GIMMICK::I().
+    static GimmickManager& I();
 };
 
 struct GIMMICK {

@@ -1,5 +1,6 @@
 #include "game/StageRunner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/app/FrameSystem.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
+#include "platform/app/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Files.h"
 #include "platform/scene/Runtime.h"
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr std::size_t kMaxStageFileBytes = 16u << 20;
+constexpr int kMaxAlignFrames = 120;
 
 struct RunState {
     bool Installed = false;
@@ -39,6 +42,8 @@ struct RunState {
     std::optional<lf::ScriptedInput> Script;  // --input, timed from the stage's first frame
     std::uint64_t StageStartFrame = 0;        // the frame whose end loaded "InGame" (0: not yet)
     int LoadListener = -1;
+    bool LoadPending = false;  // the stage waits for the fixed-step phase
+    int WaitedFrames = 0;
 };
 
 RunState& Run() {
@@ -51,11 +56,19 @@ void Report() {
     if (Run().Cleared) lf::app::HeadlessReport::Set("clearFrame", Run().ClearFrame);
 }
 
-// Watches the in-game scene for the clear and ends the run there.
+// Starts the stage at the end of a frame after which no physics time is left over, so its fixed steps
+// fall on the same frames however many frames start-up took (replays need that); then watches the
+// in-game scene for the clear and ends the run there.
 class ClearWatch : public lf::app::FrameSystem {
   public:
     void OnEndOfFrame() override {
         RunState& run = Run();
+        if (run.LoadPending) {
+            if (!StageRunner::IsFixedStepAligned() && ++run.WaitedFrames < kMaxAlignFrames) return;
+            run.LoadPending = false;
+            lf::SceneManager::LoadScene(InGameScene::Name);
+            return;
+        }
         if (run.Cleared) return;
         lf::SceneObject* stage = lf::SceneObject::Find("Stage");
         GameObserver* observer = stage ? stage->GetComponent<GameObserver>() : nullptr;
@@ -141,8 +154,14 @@ bool StageRunner::Start() {
             if (r.Script && r.StageStartFrame != 0 && frame > r.StageStartFrame)
                 r.Script->Feed(frame - r.StageStartFrame);
         });
-    lf::SceneManager::LoadScene(InGameScene::Name);
+    run.LoadPending = true;
     return true;
+}
+
+bool StageRunner::IsFixedStepAligned() {
+    const double step = lf::Time::FixedStepSeconds;
+    const double phase = std::fmod(lf::Time::ScaledTime(), step);
+    return phase < 1e-6 || step - phase < 1e-6;
 }
 
 int StageRunner::Finish() {

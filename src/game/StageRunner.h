@@ -30,10 +30,14 @@ class StageRunner {
     enum class Mode { NotRequested, Installed, Failed };
 
     static Mode Install(const lf::app::Options& options);
-    // Loads the requested stage into the game state holder and the "InGame" scene, and starts watching
-    // for the clear. Called once master data is loaded. False (the run is ended, message on stderr) when
-    // the stage does not exist.
+    // Loads the requested stage into the game state holder, opens the "InGame" scene at the end of the
+    // first frame after which the fixed physics steps leave no time over (IsFixedStepAligned; at most 120
+    // frames later), so a script replays the same whatever start-up took, and starts watching for the
+    // clear. Called once master data is loaded. False (the run is ended, message on stderr) when the stage
+    // does not exist.
     static bool Start();
+    // Whether the scaled time since start-up is a whole number of fixed steps (0.02 s).
+    static bool IsFixedStepAligned();
     // Prints the outcome on stdout and returns the exit code (0 cleared, 3 not cleared, 2 no such stage).
     static int Finish();
 

@@ -21,6 +21,7 @@
 #include "data/master/TQDataManagerModel.h"
 #include "game/GameObserver.h"
 #include "game/GimmickManager.h"
+#include "game/StageRunner.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Camera.h"
@@ -179,6 +180,8 @@ class BoardTest : public EngineTest {
     // which the board is built. Returns that count of frames at the clear, or -1 when the stage did not
     // clear within maxFrames.
     int RunStage(const StarterStage& s, const ScriptedInput& script, int maxFrames) {
+        // As the runner does: the stage starts when no physics time is left over.
+        for (int i = 0; i < 120 && !StageRunner::IsFixedStepAligned(); ++i) Step(1);
         SVC::Stage().CurrentLevel = s.Level;
         SVC::Stage().CurrentStageId = s.StageId;
         GIMMICK::I().LoadStageText(s.Document);

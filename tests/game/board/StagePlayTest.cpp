@@ -65,6 +65,8 @@ class StagePlayTest : public BoardTest {
     }
     static SceneObject* Piece(int i) { return ContainerAny("Colors")->GetChild(i); }
     static glm::vec2 Pos(SceneObject* o) { return glm::vec2(o->GetTransform().Position()); }
+    // Screen pixels of a world point on the 640 x 1136 design screen (100 pixels per unit).
+    static glm::vec2 ToScreenAt(glm::vec2 world) { return glm::vec2(320.0f, 568.0f) + world * 100.0f; }
 };
 
 TEST_F(StagePlayTest, ALineUnderTwoPiecesRollsThemTogetherAndTheStageClearsAfterTheSplash) {
@@ -194,9 +196,17 @@ std::vector<std::uint64_t> PlayAndHash(int frames, const std::function<void(int)
 
 TEST_F(StagePlayTest, TheSameTouchesGiveTheSameBodiesAtEveryFrame) {
     const StarterStage& stage = StarterStages()[19];  // seesaw, moving block, hooks, cups, blocks
+    // Two strokes: one falls across the board's middle, one onto the lower pieces.
     ScriptedInput script;
-    std::string error;
-    ASSERT_TRUE(ScriptedInput::Load(SolutionPath(stage.JsonId).string(), script, error)) << error;
+    std::uint64_t frame = 10;
+    for (auto [a, b] : {std::pair{glm::vec2(-2.5f, 1.0f), glm::vec2(2.0f, 0.2f)},
+                        std::pair{glm::vec2(-2.8f, -2.5f), glm::vec2(0.5f, -3.2f)}}) {
+        script.Add({frame++, TouchPhase::Began, ToScreenAt(a), 0});
+        for (int i = 0; i <= 40; ++i)
+            script.Add({frame++, TouchPhase::Moved, ToScreenAt(glm::mix(a, b, i / 40.0f)), 0});
+        script.Add({frame++, TouchPhase::Ended, ToScreenAt(b), 0});
+        frame += 60;
+    }
     std::vector<std::vector<std::uint64_t>> runs;
     for (int run = 0; run < 2; ++run) {
         SVC::Stage().CurrentLevel = stage.Level;
@@ -205,10 +215,10 @@ TEST_F(StagePlayTest, TheSameTouchesGiveTheSameBodiesAtEveryFrame) {
         ASSERT_TRUE(SceneManager::LoadScene(InGameScene::Name));
         runs.push_back(PlayAndHash(600, [&](int f) {
             for (const auto& t : script.Touches())
-                if (t.Frame == static_cast<std::uint64_t>(f) && t.Phase != TouchPhase::Stationary)
-                    Driver().Touch(t.Phase, t.Position, t.Finger);
+                if (t.Frame == static_cast<std::uint64_t>(f)) Driver().Touch(t.Phase, t.Position, t.Finger);
             Step(1);
         }));
+        EXPECT_GE(Lines().size(), 1u);
     }
     ASSERT_EQ(runs[0].size(), 600u);
     for (std::size_t f = 0; f < runs[0].size(); ++f) ASSERT_EQ(runs[0][f], runs[1][f]) << "frame " << f + 1;
