@@ -13,6 +13,7 @@
 #include "platform/app/HeadlessReport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/rig/SkeletonAnimation.h"
 #include "platform/rig/SkeletonData.h"
 #include "platform/scene/SceneManager.h"
@@ -61,6 +62,30 @@ lf::ui::Label* Text(SceneObject* parent, const std::string& name, glm::vec2 posi
     auto* l = UiKit::AddLabel(Center(parent, name, position, size), text, fontSize, color, bold);
     l->Wrap = false;
     return l;
+}
+
+// A quarter-size copy of a picture (4 x 4 texels averaged). The backgrounds are soft gradients that lose
+// nothing by it, and their hue is re-tinted whenever it turns by a degree: a small texture keeps that cheap.
+std::shared_ptr<lf::Texture> Quarter(const lf::Texture& source) {
+    const int w = std::max(1, source.Width() / 4), h = std::max(1, source.Height() / 4);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    const auto& in = source.Pixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx) {
+                    const int sx = x * 4 + dx, sy = y * 4 + dy;
+                    if (sx >= source.Width() || sy >= source.Height()) continue;
+                    const std::size_t at = (static_cast<std::size_t>(sy) * source.Width() + sx) * 4;
+                    for (int k = 0; k < 4; ++k) sum[k] += in[at + k];
+                    ++n;
+                }
+            const std::size_t out = (static_cast<std::size_t>(y) * w + x) * 4;
+            for (int k = 0; k < 4; ++k) px[out + k] = static_cast<std::uint8_t>(n ? sum[k] / n : 0);
+        }
+    return std::make_shared<lf::Texture>(w, h, std::move(px));
 }
 
 // One level card: a white plate with the level picture, the label plate with the level number, the stage
@@ -179,7 +204,7 @@ void Build(lf::Scene&) {
         bg->AddComponent<lf::ui::CanvasGroup>();
         auto* img = UiKit::AddImage(bg, "", Color::White());
         if (auto tex = TQResourceCommon::LoadTexture(ResourcesData::GetLevelBgPath(level)))
-            img->SetSprite(lf::Sprite::FromTexture(tex));
+            img->SetSprite(lf::Sprite::FromTexture(tex->Pixels().empty() ? tex : Quarter(*tex)));
         img->RaycastTarget = false;
         bg->AddComponent<UIHue>();
         // A soft veil keeps the cards in front.
