@@ -21,6 +21,7 @@
 
 #include <httplib.h>
 
+#include "content-server/Access.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/ServerTimeDecryptor.h"
 #include "data/master/ServerTimeReply.h"
@@ -45,7 +46,9 @@ const char* kUsage =
     "  --fault PATH=SPEC    for tests: answer PATH (e.g. /api/fst) with a fault, SPEC one of\n"
     "                       delay:MS (answer after MS milliseconds), status:CODE (answer with that\n"
     "                       status), drop (close the connection without an answer), truncate (send\n"
-    "                       half of the body, then close). Repeatable.\n"
+    "                       half of the body, then close), body:FILE (answer 200 with the bytes of\n"
+    "                       FILE instead of the real answer, e.g. a hand-made server-time reply).\n"
+    "                       Repeatable.\n"
     "  --help               this text\n"
     "\n"
     "Maintenance while running: POST /admin/maintenance?on=1 (or on=0), GET /admin/maintenance; the\n"
@@ -53,8 +56,9 @@ const char* kUsage =
     "SIGINT or SIGTERM stops the server cleanly.\n";
 
 struct Fault {
-    enum class Kind { Delay, Status, Drop, Truncate } Type = Kind::Delay;
+    enum class Kind { Delay, Status, Drop, Truncate, Body } Type = Kind::Delay;
     int Value = 0;
+    std::string File;  // Body: the file whose bytes are sent
 };
 
 bool IsDigits(const std::string& T, std::size_t MaxLen) {
@@ -62,7 +66,7 @@ bool IsDigits(const std::string& T, std::size_t MaxLen) {
            std::all_of(T.begin(), T.end(), [](char C) { return C >= '0' && C <= '9'; });
 }
 
-// PATH=delay:MS | PATH=status:CODE | PATH=drop | PATH=truncate
+// PATH=delay:MS | PATH=status:CODE | PATH=drop | PATH=truncate | PATH=body:FILE
 std::optional<std::pair<std::string, Fault>> ParseFault(const std::string& Text) {
     const std::size_t Eq = Text.find('=');
     if (Eq == std::string::npos || Eq == 0 || Text[0] != '/') return std::nullopt;
@@ -73,6 +77,9 @@ std::optional<std::pair<std::string, Fault>> ParseFault(const std::string& Text)
         F.Type = Fault::Kind::Drop;
     } else if (Spec == "truncate") {
         F.Type = Fault::Kind::Truncate;
+    } else if (Spec.rfind("body:", 0) == 0 && Spec.size() > 5) {
+        F.Type = Fault::Kind::Body;
+        F.File = Spec.substr(5);
     } else if (Spec.rfind("delay:", 0) == 0 && IsDigits(Spec.substr(6), 7)) {
         F = {Fault::Kind::Delay, std::stoi(Spec.substr(6))};
     } else if (Spec.rfind("status:", 0) == 0 && IsDigits(Spec.substr(7), 3) &&
@@ -82,13 +89,6 @@ std::optional<std::pair<std::string, Fault>> ParseFault(const std::string& Text)
         return std::nullopt;
     }
     return std::make_pair(Path, F);
-}
-
-bool IsLoopback(const std::string& Address) {
-    in_addr A4{};
-    if (inet_pton(AF_INET, Address.c_str(), &A4) == 1) return (ntohl(A4.s_addr) >> 24) == 127;
-    if (Address == "::1") return true;
-    return Address.rfind("::ffff:127.", 0) == 0;
 }
 
 // Closes the connection of a request whose handler is running, so the client gets no answer at all.
@@ -170,7 +170,14 @@ int main(int argc, char** argv) {
         } else if (A == "--fault") {
             auto F = ParseFault(Next());
             if (!F) {
-                std::cerr << "linefuse-content: --fault takes PATH=delay:MS|status:CODE|drop|truncate\n";
+                std::cerr
+                    << "linefuse-content: --fault takes PATH=delay:MS|status:CODE|drop|truncate|body:FILE\n";
+                return 2;
+            }
+            std::error_code Ec;
+            if (F->second.Type == Fault::Kind::Body && !fs::is_regular_file(F->second.File, Ec)) {
+                std::cerr << "linefuse-content: --fault " << F->first << ": " << F->second.File
+                          << " is not a file\n";
                 return 2;
             }
             Faults[F->first] = F->second;
@@ -240,6 +247,16 @@ int main(int argc, char** argv) {
                 DropConnection(Req);
                 Res.status = 500;
                 return true;
+            case Fault::Kind::Body: {
+                auto Bytes = lf::io::Files::ReadBytes(F.File, std::size_t{256} << 20);
+                if (!Bytes) {
+                    Res.status = 500;
+                    Res.set_content("cannot read the fault body\n", "text/plain");
+                    return true;
+                }
+                Res.set_content(std::string(Bytes.Value().begin(), Bytes.Value().end()), Type);
+                return true;
+            }
             case Fault::Kind::Truncate: {
                 const std::size_t Size = Body.size();
                 auto Shared = std::make_shared<std::string>(Body);
@@ -292,7 +309,7 @@ int main(int argc, char** argv) {
     });
 
     auto Admin = [&](const httplib::Request& Req, httplib::Response& Res) {
-        if (!IsLoopback(Req.remote_addr)) {
+        if (!content_server::IsLoopback(Req.remote_addr)) {
             Res.status = 403;
             Res.set_content("the admin endpoint answers loopback clients only\n", "text/plain");
             return;

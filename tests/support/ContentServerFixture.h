@@ -1,0 +1,81 @@
+#pragma once
+// A start-up test bench: content published into a temporary folder, the real content server
+// (linefuse-content, a child process on a loopback port) serving it, and the "Loading" scene of the game
+// run in the headless driver of this process with its own private folder. Helpers edit the published
+// master files (unpack, change the document, pack again) to serve hand-made bad files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/HeadlessDriver.h"
+#include "tools/ToolProcess.h"
+
+class PopupCommon;
+namespace lf {
+class SceneObject;
+}
+
+namespace content_fixture {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// A new empty folder under the temporary folder.
+fs::path MakeTemp(const std::string& Stem);
+// The build's packaged key store (the game copies it; the server encrypts the time with it).
+fs::path PackageKeyStore();
+// Publishes the repository's content/ into Out; Edit may change a copy of it first.
+bool Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Edit = {});
+void EditJson(const fs::path& File, const std::function<void(Json&)>& Change);
+
+// The document (plain JSON text) of a published master file; empty when it cannot be read.
+std::string ReadMasterText(const fs::path& ZipFile);
+// Writes Text as a master file: scrambled with Mask (the game's mask unless told), the only entry of a
+// zip archive. With NoEntry, an archive without any entry.
+bool WriteMasterText(const fs::path& ZipFile, const std::string& Text, char16_t Mask, bool NoEntry = false);
+bool WriteMasterText(const fs::path& ZipFile, const std::string& Text);
+// Reads, changes and writes back the document of a published master file.
+bool EditMaster(const fs::path& ZipFile, const std::function<void(Json&)>& Change);
+
+// Row counts of every table a published folder's game and stage files list (header elements excluded).
+std::vector<std::pair<std::string, int>> PublishedRowCounts(const fs::path& Prd);
+// Rows in the table of the game's database (through the access layer); -1 when it does not exist.
+int StoredRowCount(const std::string& Table);
+
+class ContentServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts (or restarts) the content server on the same port with Extra options.
+    void StartServer(std::vector<std::string> Extra = {});
+    void StopServer();
+    // One launch of the game in this process: private folder data_, the start scene "Loading".
+    void BeginRun(double TimeOut = 0.4);
+    void EndRun();
+    // Steps frames (real time passes) until Pred or the time limit.
+    bool StepUntil(const std::function<bool()>& Pred, double Seconds = 10.0);
+    void StepFor(double Seconds);
+    void Tap(lf::SceneObject& O);
+
+    static bool OnScene(const std::string& Name);
+    static std::vector<std::string> Downloaded();
+    static PopupCommon* ErrorPopup();
+    static bool ErrorPopupVisible();
+    // Visible popups of any kind.
+    static int PopupCount();
+
+    fs::path root_, prd_, data_;
+    int port_ = 0;
+    std::unique_ptr<tool_test::ContentServer> server_;
+    std::unique_ptr<lf::app::HeadlessDriver> driver_;
+    std::vector<std::string> opened_;  // addresses handed to the URL opener
+};
+
+}  // namespace content_fixture
