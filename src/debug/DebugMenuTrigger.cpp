@@ -1,0 +1,86 @@
+#include "debug/DebugMenuTrigger.h"
+
+#include <algorithm>
+
+#include "debug/DebugMenuRoot.h"
+#include "platform/app/Options.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Time.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "scenes/debug/DebugTemplates.h"
+#include "scenes/ui/UiKit.h"
+
+namespace {
+
+lf::Handle<DebugMenuTrigger>& Current() {
+    static lf::Handle<DebugMenuTrigger> h;
+    return h;
+}
+
+// Screen pixels, origin at the bottom-left corner.
+bool InTopLeftCorner(glm::vec2 p) {
+    const float shorter = static_cast<float>(std::min(lf::Screen::Width(), lf::Screen::Height()));
+    const float side = shorter * DebugMenuTrigger::CornerFraction;
+    return p.x <= side && p.y >= static_cast<float>(lf::Screen::Height()) - side;
+}
+
+}  // namespace
+
+DebugMenuTrigger* DebugMenuTrigger::Install() {
+    if (!lf::app::CurrentOptions().Debug) return nullptr;
+    return InstallAlways();
+}
+
+DebugMenuTrigger* DebugMenuTrigger::InstallAlways() {
+    if (DebugMenuTrigger* t = Current().Get(); t && !t->Object().IsDestroying()) return t;
+    DebugTemplates::Register();
+    lf::ui::Canvas* root = UiKit::Root("DebugMenuTrigger", SortingOrder);
+    lf::SceneManager::DontDestroyOnLoad(&root->Object());
+    auto* trigger = root->Object().AddComponent<DebugMenuTrigger>();
+    Current() = lf::Handle<DebugMenuTrigger>(trigger);
+    return trigger;
+}
+
+DebugMenuTrigger* DebugMenuTrigger::Instance() {
+    DebugMenuTrigger* t = Current().Get();
+    return t && !t->Object().IsDestroying() ? t : nullptr;
+}
+
+DebugMenuRoot* DebugMenuTrigger::Open() {
+    if (DebugMenuRoot* open = Menu()) return open;
+    DebugMenuRoot* menu = DebugMenuRoot::Create(&Object());
+    menu_ = lf::Handle<DebugMenuRoot>(menu);
+    return menu;
+}
+
+DebugMenuRoot* DebugMenuTrigger::Menu() const {
+    DebugMenuRoot* m = menu_.Get();
+    return m && !m->Object().IsDestroying() ? m : nullptr;
+}
+
+bool DebugMenuTrigger::IsOpen() const {
+    return Menu() != nullptr;
+}
+
+void DebugMenuTrigger::OnFrame() {
+    if (lf::Input::GetMouseButtonDown()) {
+        pressing_ = InTopLeftCorner(lf::Input::MousePosition());
+        fired_ = false;
+        pressStart_ = lf::Time::RealTime();
+    }
+    if (!lf::Input::GetMouseButton() || (pressing_ && !InTopLeftCorner(lf::Input::MousePosition()))) {
+        pressing_ = false;
+        return;
+    }
+    if (pressing_ && !fired_ && lf::Time::RealTime() - pressStart_ >= LongPressSeconds) {
+        fired_ = true;
+        if (!IsOpen()) Open();
+    }
+}
+
+void DebugMenuTrigger::OnDestroy() {
+    if (Current().Get() == this) Current() = {};
+}

@@ -1,0 +1,40 @@
+#pragma once
+// How a tester opens the debug menu: only in a run started with --debug (lf::app::CurrentOptions().Debug),
+// Install() creates an interface root "DebugMenuTrigger" that survives scene loads, above every other
+// root, with this component on it. Holding the pointer for LongPressSeconds (real time) in the top-left
+// corner of the screen (CornerFraction of the shorter side) opens the menu over whatever scene is
+// loaded; Open() does the same from code (a key binding, a test). While the menu is open the corner does
+// nothing. The menu's "Debugボタン消す" row destroys this object, so the menu cannot be opened again
+// until the next launch.
+#include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
+
+class DebugMenuRoot;
+
+class DebugMenuTrigger : public lf::Component {
+  public:
+    static constexpr float LongPressSeconds = 1.0f;
+    static constexpr float CornerFraction = 0.15f;
+    static constexpr int SortingOrder = 4000;  // over loading screens and alerts
+
+    // Creates the trigger (once; later calls return the same one). Does nothing and returns nullptr in a
+    // run without --debug. Also registers the debug templates.
+    static DebugMenuTrigger* Install();
+    // The same without looking at the options (tests, tools).
+    static DebugMenuTrigger* InstallAlways();
+    static DebugMenuTrigger* Instance();
+
+    // Opens the menu unless it is open; returns it.
+    DebugMenuRoot* Open();
+    bool IsOpen() const;
+    DebugMenuRoot* Menu() const;
+
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    lf::Handle<DebugMenuRoot> menu_;
+    bool pressing_ = false;
+    bool fired_ = false;
+    double pressStart_ = 0;
+};

@@ -1,0 +1,105 @@
+// How a tester reaches the menu: the trigger exists only with --debug, a long press in the top-left
+// corner opens the menu over the loaded scene, and the entry component placed in scenes removes itself.
+#include <filesystem>
+
+#include "debug/DebugMenu.h"
+#include "debug/DebugMenuFixture.h"
+#include "platform/app/Options.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Time.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/SceneManager.h"
+
+namespace debug_test {
+namespace {
+
+class DebugMenuTriggerTest : public DebugMenuFixture {
+  protected:
+    // Holds the pointer at `at` for `frames` frames (60 per second), then releases it.
+    void Hold(glm::vec2 at, int frames) {
+        Driver().Touch(lf::TouchPhase::Began, at);
+        Step();
+        Step(frames);
+        Driver().Touch(lf::TouchPhase::Ended, at);
+        Step();
+    }
+    glm::vec2 TopLeft() const { return {20.0f, static_cast<float>(lf::Screen::Height()) - 20.0f}; }
+};
+
+TEST_F(DebugMenuTriggerTest, InstallNeedsTheDebugOption) {
+    lf::app::Options normal;
+    lf::app::SetCurrentOptions(normal);
+    Trigger->Object().Destroy(&Trigger->Object());
+    Step();
+    Trigger = nullptr;
+    EXPECT_EQ(DebugMenuTrigger::Install(), nullptr);
+    EXPECT_EQ(lf::SceneObject::Find("DebugMenuTrigger"), nullptr);
+
+    lf::app::Options debug;
+    debug.Debug = true;
+    lf::app::SetCurrentOptions(debug);
+    Trigger = DebugMenuTrigger::Install();
+    lf::app::SetCurrentOptions(normal);
+    ASSERT_NE(Trigger, nullptr);
+    EXPECT_EQ(DebugMenuTrigger::Install(), nullptr);        // the option is off again
+    EXPECT_EQ(DebugMenuTrigger::InstallAlways(), Trigger);  // one trigger only
+}
+
+TEST_F(DebugMenuTriggerTest, LongPressInTheTopLeftCornerOpensTheMenuOnce) {
+    Hold(TopLeft(), 20);  // a third of a second: not yet
+    EXPECT_FALSE(Trigger->IsOpen());
+    Hold({320, 568}, 80);  // long, but in the middle of the screen
+    EXPECT_FALSE(Trigger->IsOpen());
+    Hold(TopLeft(), 70);
+    ASSERT_TRUE(Trigger->IsOpen());
+    DebugMenuRoot* menu = Trigger->Menu();
+    Hold(TopLeft(), 70);  // while open the corner does nothing
+    EXPECT_EQ(Trigger->Menu(), menu);
+    EXPECT_EQ(OpenWindowCount(), 1);
+}
+
+TEST_F(DebugMenuTriggerTest, MenuSurvivesASceneLoad) {
+    OpenMenu();
+    TapRow("時刻");
+    lf::SceneManager::RegisterScene("DebugMenuTestScene",
+                                    [](lf::Scene&) { lf::SceneObject::Create("Thing"); });
+    ASSERT_TRUE(lf::SceneManager::LoadScene("DebugMenuTestScene"));
+    Step(3);
+    ASSERT_NE(DebugMenuTrigger::Instance(), nullptr);
+    EXPECT_TRUE(Trigger->IsOpen());
+    EXPECT_EQ(OpenWindowCount(), 2);
+}
+
+TEST_F(DebugMenuTriggerTest, EntryComponentRemovesItsOwnObject) {
+    lf::SceneObject* entry = lf::SceneObject::Create("DebugEntry");
+    entry->AddComponent<DebugMenu>();
+    lf::Handle<lf::SceneObject> h = entry->GetHandle();
+    Step(2);
+    EXPECT_EQ(h.Get(), nullptr);
+}
+
+// Pictures of the main list and of the manual time list, written under the build folder.
+TEST_F(DebugMenuTriggerTest, ScreenshotsOfTheMainListAndTheManualTimeList) {
+    const auto dir = std::filesystem::path(LINEFUSE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    const std::string shots[2] = {(dir / "debug_main_list.png").string(),
+                                  (dir / "debug_manual_time.png").string()};
+    OpenMenu();
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            TapRow("時刻");
+            TapRow("手動設定");
+        }
+        std::filesystem::remove(shots[i]);
+        lf::render::RenderSystem::RequestScreenshot(shots[i], static_cast<int>(lf::Time::FrameCount()) + 1);
+        Step();
+        EXPECT_TRUE(lf::render::RenderSystem::ScreenshotWritten()) << shots[i];
+        auto pic = lf::Texture::LoadFile(shots[i]);
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->Width(), lf::Screen::Width());
+    }
+    lf::render::RenderSystem::RequestScreenshot("", 0);
+}
+
+}  // namespace
+}  // namespace debug_test
