@@ -6,6 +6,7 @@
 #include "core/SVC.h"
 #include "game/BtnHint.h"
 #include "game/BtnRetry.h"
+#include "game/ObjectGenerator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
@@ -96,6 +97,11 @@ SceneObject* RoundButton(SceneObject* parent, const std::string& name, glm::vec2
 }  // namespace
 
 InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
+    // Without a container given, the stage builder's own (its object "Stage"; the container itself is
+    // inactive, so it cannot be found by name).
+    if (!Hints)
+        if (SceneObject* stage = SceneObject::Find("Stage"))
+            if (auto* generator = stage->GetComponent<ObjectGenerator>()) Hints = generator->Hints.Get();
     lf::ui::Canvas* root = UiKit::Root("InGameCanvas", 0);
     SceneObject* screen = &root->Object();
     SceneObject* safe = UiKit::Stretch(screen, "SafeArea");

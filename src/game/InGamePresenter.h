@@ -34,7 +34,7 @@ class InGamePresenter : public BaseScenePresenter {
     // "{0:D3}": at least three digits ("007", "012", "1234").
     static std::string FormatStageNumber(std::int32_t StageId);
 
-    // Builds the furniture into the scene being built; Hints is the hint drawings' container. Returns
-    // the presenter.
+    // Builds the furniture into the scene being built; Hints is the hint drawings' container (null: the
+    // Hints of the ObjectGenerator on the scene's object "Stage"). Returns the presenter.
     static InGamePresenter* Build(lf::SceneObject* Hints);
 };
