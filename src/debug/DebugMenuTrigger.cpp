@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "debug/DebugMenuRoot.h"
+#include "platform/app/App.h"
 #include "platform/app/Options.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
@@ -29,9 +30,23 @@ bool InTopLeftCorner(glm::vec2 p) {
 
 }  // namespace
 
-DebugMenuTrigger* DebugMenuTrigger::Install() {
-    if (!lf::app::CurrentOptions().Debug) return nullptr;
-    return InstallAlways();
+bool DebugMenuTrigger::Install() {
+    if (!lf::app::CurrentOptions().Debug) return false;
+    if (lf::app::App::Current()) {
+        InstallAlways();
+        return true;
+    }
+    // Before the engine runs: the first scene load creates it (and only that one, so a trigger the tester
+    // removed stays removed).
+    static bool waiting = false;
+    if (waiting) return true;
+    waiting = true;
+    lf::SceneManager::AddSceneLoadedListener([](const std::string&) {
+        if (!waiting) return;
+        waiting = false;
+        InstallAlways();
+    });
+    return true;
 }
 
 DebugMenuTrigger* DebugMenuTrigger::InstallAlways() {

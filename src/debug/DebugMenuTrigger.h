@@ -17,10 +17,12 @@ class DebugMenuTrigger : public lf::Component {
     static constexpr float CornerFraction = 0.15f;
     static constexpr int SortingOrder = 4000;  // over loading screens and alerts
 
-    // Creates the trigger (once; later calls return the same one). Does nothing and returns nullptr in a
-    // run without --debug. Also registers the debug templates.
-    static DebugMenuTrigger* Install();
-    // The same without looking at the options (tests, tools).
+    // In a run started with --debug: registers the debug templates and creates the trigger, at once when
+    // the engine is running, else right after the first scene load (so main() may call it before the
+    // App exists). Returns whether the run has the trigger; without --debug it does nothing.
+    static bool Install();
+    // Creates the trigger now (once; later calls return the same one), without looking at the options
+    // (tests, tools). Needs a running engine.
     static DebugMenuTrigger* InstallAlways();
     static DebugMenuTrigger* Instance();
 

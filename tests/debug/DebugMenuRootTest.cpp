@@ -183,6 +183,7 @@ TEST(DebugMenuRootSteps, TimeStepsFollowTheCalendar) {
 }
 
 TEST_F(DebugMenuRootTest, ManualMonthStepOnJanuary31LandsOnTheLastDayOfFebruary) {
+    const std::int64_t savedDiff = TQTimeUtil::DiffTimeFromServer;
     // Put the game clock on 31 January 2027, 10:20:30.
     const std::int64_t target = TQTimeUtil::GetUnixTime(At(2027, 1, 31, 10, 20, 30));
     TQTimeUtil::AddDiffTimeFromServer(target - TQTimeUtil::GetNow());
@@ -205,18 +206,19 @@ TEST_F(DebugMenuRootTest, ManualMonthStepOnJanuary31LandsOnTheLastDayOfFebruary)
     // The next step starts from the working time.
     TapMinus("日: ");
     EXPECT_EQ(TopTitles()[2], "日: 27");
-    TQTimeUtil::SetDiffTimeFromServer(0);
+    TQTimeUtil::SetDiffTimeFromServer(savedDiff);
 }
 
 TEST_F(DebugMenuRootTest, TimeRowFollowsTheGameClockEveryFrame) {
     OpenMenu();
     TapRow("時刻");
+    const std::int64_t savedDiff = TQTimeUtil::DiffTimeFromServer;
     TQTimeUtil::AddDiffTimeFromServer(86400 * 400);
     Step();
     const std::string expected =
         "設定時刻: " + TQTimeUtil::FormatDate(TQTimeUtil::GetDateTime(TQTimeUtil::GetNow()));
     EXPECT_EQ(TopTitles().front(), expected);
-    TQTimeUtil::SetDiffTimeFromServer(0);
+    TQTimeUtil::SetDiffTimeFromServer(savedDiff);
 }
 
 TEST_F(DebugMenuRootTest, UnlockAllStagesCreatesEveryMissingRecordAndSetsEveryState) {

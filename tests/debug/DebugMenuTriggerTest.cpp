@@ -4,6 +4,7 @@
 
 #include "debug/DebugMenu.h"
 #include "debug/DebugMenuFixture.h"
+#include "platform/app/App.h"
 #include "platform/app/Options.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
@@ -27,22 +28,50 @@ class DebugMenuTriggerTest : public DebugMenuFixture {
 };
 
 TEST_F(DebugMenuTriggerTest, InstallNeedsTheDebugOption) {
-    lf::app::Options normal;
+    const lf::app::Options saved = lf::app::CurrentOptions();
+    lf::app::Options normal = saved;
+    normal.Debug = false;
     lf::app::SetCurrentOptions(normal);
     Trigger->Object().Destroy(&Trigger->Object());
     Step();
     Trigger = nullptr;
-    EXPECT_EQ(DebugMenuTrigger::Install(), nullptr);
+    EXPECT_FALSE(DebugMenuTrigger::Install());
+    EXPECT_EQ(DebugMenuTrigger::Instance(), nullptr);
     EXPECT_EQ(lf::SceneObject::Find("DebugMenuTrigger"), nullptr);
 
-    lf::app::Options debug;
+    lf::app::Options debug = saved;
     debug.Debug = true;
     lf::app::SetCurrentOptions(debug);
-    Trigger = DebugMenuTrigger::Install();
-    lf::app::SetCurrentOptions(normal);
+    EXPECT_TRUE(DebugMenuTrigger::Install());
+    lf::app::SetCurrentOptions(saved);
+    Trigger = DebugMenuTrigger::Instance();
     ASSERT_NE(Trigger, nullptr);
-    EXPECT_EQ(DebugMenuTrigger::Install(), nullptr);        // the option is off again
     EXPECT_EQ(DebugMenuTrigger::InstallAlways(), Trigger);  // one trigger only
+    EXPECT_NE(OpenMenu(), nullptr);
+}
+
+// main() installs the trigger before the engine exists: it appears with the first scene load.
+TEST(DebugMenuTriggerStartup, InstalledBeforeTheEngineAppearsWithTheFirstScene) {
+    ASSERT_EQ(lf::app::App::Current(), nullptr);
+    const lf::app::Options saved = lf::app::CurrentOptions();
+    lf::app::Options debug = saved;
+    debug.Debug = true;
+    lf::app::SetCurrentOptions(debug);
+    EXPECT_TRUE(DebugMenuTrigger::Install());
+    lf::app::SetCurrentOptions(saved);
+    lf::SceneManager::RegisterScene("DebugMenuStartScene",
+                                    [](lf::Scene&) { lf::SceneObject::Create("Thing"); });
+    {
+        lf::app::HeadlessDriver driver;
+        ASSERT_TRUE(driver.Start("DebugMenuStartScene"));
+        driver.Step(2);
+        DebugMenuTrigger* trigger = DebugMenuTrigger::Instance();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_NE(trigger->Open(), nullptr);
+        driver.Step();
+        EXPECT_TRUE(trigger->IsOpen());
+    }
+    EXPECT_EQ(DebugMenuTrigger::Instance(), nullptr);
 }
 
 TEST_F(DebugMenuTriggerTest, LongPressInTheTopLeftCornerOpensTheMenuOnce) {
