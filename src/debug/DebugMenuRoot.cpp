@@ -14,6 +14,7 @@
 #include "debug/DebugDisplaySettings.h"
 #include "debug/DebugFrameAction.h"
 #include "debug/DebugList.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
@@ -24,6 +25,11 @@
 namespace {
 
 constexpr float VolumeStep = 0.05f;
+
+StageService* Stage() {
+    TQGameManager* gm = GM::I();
+    return gm && gm->StageService ? gm->StageService.get() : nullptr;
+}
 
 PlayerEntity& Player() {
     return GD::M().PlayerEntity.Value();
@@ -66,7 +72,21 @@ DebugMenuRoot* DebugMenuRoot::Create(lf::SceneObject* Parent) {
     auto& ads = lf::sdk::MediationAds::Instance();
     root->bannerWasVisible_ = ads.IsBannerVisible();
     ads.HideBanner();
+    root->openedInScene_ = lf::SceneManager::LoadedScenes().size();
+    if (StageService* stage = Stage()) {
+        root->couldDraw_ = stage->CanDraw;
+        stage->CanDraw = false;
+    }
     return root;
+}
+
+void DebugMenuRoot::OnFrame() {
+    if (StageService* stage = Stage()) stage->CanDraw = false;
+}
+
+void DebugMenuRoot::OnDestroy() {
+    if (lf::SceneManager::LoadedScenes().size() != openedInScene_) return;  // another scene decides
+    if (StageService* stage = Stage()) stage->CanDraw = couldDraw_;
 }
 
 void DebugMenuRoot::CloseDebugMenu() {

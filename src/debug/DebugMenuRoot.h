@@ -7,6 +7,7 @@
 // the main list; its close button removes only that window. The main list's close button runs
 // CloseDebugMenu, which shows the footer banner again (when it was showing when the menu opened) and
 // destroys the menu.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -67,8 +68,15 @@ class DebugMenuRoot : public lf::Component {
     // "ON" / "OFF".
     static std::string SwitchText(bool Value);
 
+    // While the menu is open, taps on it must not draw lines on a board below: drawing stays off, and
+    // comes back as it was when the menu closes in the scene it was opened in.
+    void OnFrame() override;
+    void OnDestroy() override;
+
   private:
     ::DebugList* OpenSubList(const std::string& Heading);
     void BuildMainList();
     bool bannerWasVisible_ = false;
+    bool couldDraw_ = true;
+    std::size_t openedInScene_ = 0;  // LoadedScenes().size() when opened
 };

@@ -34,14 +34,17 @@ TEST_F(DebugMenuRootTest, MainListHasItsRowsInOrderAndHidesTheBannerUntilClosed)
     Step();
     ASSERT_TRUE(ads.IsBannerVisible());
 
+    SVC::Stage().CanDraw = true;
     ASSERT_NE(OpenMenu(), nullptr);
     EXPECT_FALSE(ads.IsBannerVisible());
+    EXPECT_FALSE(SVC::Stage().CanDraw);  // taps on the menu draw no lines below it
     EXPECT_EQ(TopTitles(), (std::vector<std::string>{"プレイヤーデータ", "時刻", "ステージ", "データリセット",
                                                      "デバッグ表示設定", "Debugボタン消す(再起動で復活)"}));
     // The close button of the main list closes the menu and brings the banner back.
     CloseTop();
     EXPECT_FALSE(Trigger->IsOpen());
     EXPECT_TRUE(ads.IsBannerVisible());
+    EXPECT_TRUE(SVC::Stage().CanDraw);
     EXPECT_GE(std::count(Sounds.begin(), Sounds.end(), "se_tap"), 1);
     // The trigger stays: the menu opens again.
     EXPECT_NE(OpenMenu(), nullptr);
