@@ -1,5 +1,7 @@
 #include "data/master/TQDataManager.h"
 
+#include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "core/GlobalParameter.h"
@@ -8,6 +10,7 @@
 #include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/UnlockRule.h"
+#include "data/dao/DatabaseGuard.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManagerModel.h"
@@ -106,6 +109,14 @@ lf::Routine TQDataManager::CopyDataFile() {
 }
 
 bool TQDataManager::InitPlayerDAO() {
+    // A database that does not open with the key would make every later read and save fail silently:
+    // keep it aside under a dated name and start a new one (the guard logs what it did).
+    std::string MovedTo;
+    if (DatabaseGuard::CheckAndRecover(static_cast<std::int64_t>(std::time(nullptr)), &MovedTo) ==
+        DatabaseGuard::Outcome::SetAside) {
+        TQAdvancedDebugLog::LogWarning("database: the damaged file was kept as " + MovedTo);
+        lf::app::HeadlessReport::Set("databaseSetAside", std::filesystem::path(MovedTo).filename().string());
+    }
     PlayerDAO = std::make_unique<::PlayerDAO>();
     PlayerLevelDAO = std::make_unique<::PlayerDAO>();
     PlayerStageDAO = std::make_unique<::PlayerDAO>();
