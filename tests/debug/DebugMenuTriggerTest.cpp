@@ -113,11 +113,12 @@ TEST_F(DebugMenuTriggerTest, ScreenshotsOfTheMainListAndTheManualTimeList) {
     std::filesystem::create_directories(dir);
     const std::string shots[2] = {(dir / "debug_main_list.png").string(),
                                   (dir / "debug_manual_time.png").string()};
-    OpenMenu();
+    DebugMenuRoot* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
     for (int i = 0; i < 2; ++i) {
+        // (Once drawing has begun every frame is drawn, slowly: the lists open without taps.)
         if (i == 1) {
-            TapRow("時刻");
-            TapRow("手動設定");
+            ASSERT_NE(menu->OpenManualTimeList(), nullptr);
         }
         std::filesystem::remove(shots[i]);
         lf::render::RenderSystem::RequestScreenshot(shots[i], static_cast<int>(lf::Time::FrameCount()) + 1);
