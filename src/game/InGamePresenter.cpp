@@ -73,11 +73,11 @@ lf::ui::AnimationClip HintFlashClip() {
                {{0, 1, Ease::InOutSine}, {0.45f, 1.12f, Ease::InOutSine}, {0.9f, 1}})
         .Curve("HintBtnEffect", ClipProperty::Active, {{0, 1}, {0.9f, 1}})
         .Curve("HintBtnEffect", ClipProperty::ScaleX,
-               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.35f, Ease::InQuad}, {0.9f, 0.9f}})
+               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.2f, Ease::InQuad}, {0.9f, 0.9f}})
         .Curve("HintBtnEffect", ClipProperty::ScaleY,
-               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.35f, Ease::InQuad}, {0.9f, 0.9f}})
+               {{0, 0.9f, Ease::OutQuad}, {0.45f, 1.2f, Ease::InQuad}, {0.9f, 0.9f}})
         .Curve("HintBtnEffect", ClipProperty::Alpha,
-               {{0, 0.75f, Ease::OutQuad}, {0.45f, 0.15f}, {0.9f, 0.75f}});
+               {{0, 0.95f, Ease::OutQuad}, {0.45f, 0.55f}, {0.9f, 0.95f}});
     return clip;
 }
 
@@ -108,9 +108,25 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
     safe->AddComponent<SafeAreaBounds>();
 
     SceneObject* retry = RoundButton(safe, "BtnRetry", {0, 1}, {30, -34});
-    SceneObject* retryIcon = UiKit::Box(retry->FindChild("Plate"), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                        {0.5f, 0.5f}, {0, 0}, {56, 56});
-    UiKit::AddImage(retryIcon, "arrows", UiKit::Ink)->RaycastTarget = false;
+    // The icon: an open ring with an arrow head at the gap (start over).
+    SceneObject* retryPlate = retry->FindChild("Plate");
+    const Color plateColor = Color::FromHex(0xF7F9FF);
+    struct Part {
+        const char* Name;
+        const char* Sprite;
+        glm::vec2 Position, Size;
+        float Angle;
+        Color Tint;
+    } parts[] = {{"Ring", "circle", {0, 0}, {56, 56}, 0, UiKit::Ink},
+                 {"Hole", "circle", {0, 0}, {34, 34}, 0, plateColor},
+                 {"Gap", "", {13, 15}, {20, 22}, 0, plateColor},
+                 {"Head", "triangle", {20, 8}, {24, 20}, -160, UiKit::Ink}};
+    for (const Part& p : parts) {
+        SceneObject* o =
+            UiKit::Box(retryPlate, p.Name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, p.Position, p.Size);
+        o->GetTransform().SetLocalEulerAngles({0, 0, p.Angle});
+        UiKit::AddImage(o, p.Sprite, p.Tint)->RaycastTarget = false;
+    }
     retry->AddComponent<BtnRetry>();
 
     SceneObject* hint = UiKit::Box(safe, "BtnHint", {1, 1}, {1, 1}, {1, 1}, {-30, -34}, {112, 112});
@@ -118,7 +134,7 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
     hint->AddComponent<lf::ui::Button>();
     SceneObject* effect =
         UiKit::Box(hint, "HintBtnEffect", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
-    UiKit::AddImage(effect, "circle", Color::FromHex(0xFFD45C))->RaycastTarget = false;
+    UiKit::AddImage(effect, "circle", Color::FromHex(0xFFE58A))->RaycastTarget = false;
     effect->SetActive(false);
     SceneObject* hintShadow =
         UiKit::Box(hint, "Shadow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -6}, {100, 100});

@@ -94,18 +94,20 @@ void BuildCell(SceneObject& root) {
     shadow->EffectDistance = {0, -5};
     unclear->SetActive(false);
 
-    // "STAGE" caption and the number.
-    SceneObject* caption = UiKit::Box(body, "Caption", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {36, 26}, {200, 34});
-    Label(caption, "STAGE", 24, Color(1, 1, 1, 0.92f), true, lf::render::TextAlign::MiddleLeft);
+    // The number with its "STAGE" caption above it: white on the picture, ink on the plain plate.
     SceneObject* number =
         UiKit::Box(body, "StageLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -14}, {260, 70});
     auto* stageLabel = Label(number, "000", 60, Color::White(), true, lf::render::TextAlign::MiddleLeft);
     auto* numberShadow = number->AddComponent<lf::ui::Shadow>();
     numberShadow->EffectColor = Color(0.2f, 0.1f, 0.3f, 0.35f);
     numberShadow->EffectDistance = {0, -3};
+    SceneObject* caption = UiKit::Box(number, "Caption", {0, 1}, {0, 1}, {0, 0}, {4, -6}, {200, 34});
+    Label(caption, "STAGE", 24, Color(1, 1, 1, 0.92f), true, lf::render::TextAlign::MiddleLeft);
     SceneObject* lockNumber =
-        UiKit::Box(body, "StageLockLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -2}, {260, 80});
+        UiKit::Box(body, "StageLockLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -14}, {260, 70});
     auto* lockLabel = Label(lockNumber, "000", 60, UiKit::Ink, true, lf::render::TextAlign::MiddleLeft);
+    SceneObject* lockCaption = UiKit::Box(lockNumber, "Caption", {0, 1}, {0, 1}, {0, 0}, {4, -6}, {200, 34});
+    Label(lockCaption, "STAGE", 24, UiKit::SubInk, true, lf::render::TextAlign::MiddleLeft);
     lockNumber->SetActive(false);
 
     // Stars on the right: the level's coloured star once cleared, a grey one before.
@@ -170,30 +172,29 @@ void Build(lf::Scene&) {
     UiKit::AddImage(arrow, "arrow", UiKit::Ink)->RaycastTarget = false;
 
     SceneObject* plate =
-        UiKit::Box(header, "LevelLabel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {300, 120});
+        UiKit::Box(header, "LevelLabel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-6, -20}, {270, 108});
     plate->AddComponent<lf::ui::CanvasGroup>();
     UiKit::AddImage(plate, "", Color::White())->RaycastTarget = false;
     plate->AddComponent<lf::ui::ClipPlayer>()->AddClip(HeaderClip());
     SceneObject* levelCaption =
-        UiKit::Box(plate, "Caption", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-42, 2}, {-150, -40});
+        UiKit::Box(plate, "Caption", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, 2}, {-140, -36});
     Label(levelCaption, "LEVEL", 30, Color::White(), true);
     SceneObject* levelNumber =
-        UiKit::Box(plate, "LevelLabelText", {1, 0}, {1, 1}, {1, 0.5f}, {-40, 4}, {110, -20});
-    auto* levelText = Label(levelNumber, "01", 58, Color::White(), true);
+        UiKit::Box(plate, "LevelLabelText", {1, 0}, {1, 1}, {1, 0.5f}, {-34, 4}, {100, -20});
+    auto* levelText = Label(levelNumber, "01", 54, Color::White(), true);
 
-    SceneObject* count = UiKit::Box(header, "StarCount", {1, 1}, {1, 1}, {1, 1}, {-20, -44}, {150, 88});
+    SceneObject* count = UiKit::Box(header, "StarCount", {1, 1}, {1, 1}, {1, 1}, {-20, -44}, {168, 88});
     UiKit::AddImage(count, "capsule", Color(1, 1, 1, 0.92f))->RaycastTarget = false;
     SceneObject* starIcon =
-        UiKit::Box(count, "StarIconText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {50, 50});
+        UiKit::Box(count, "StarIconText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {50, 50});
     auto* starIconLabel = Label(starIcon, ResourcesData::GetStarIconText(1), 40, Color::White(), false);
-    SceneObject* starText =
-        UiKit::Box(count, "StarText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {56, 10}, {44, 40});
-    auto* starTextLabel = Label(starText, "00", 30, UiKit::Ink, true, lf::render::TextAlign::MiddleRight);
-    SceneObject* slash =
-        UiKit::Box(count, "StarMaxText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {100, -10}, {44, 34});
-    auto* starMaxLabel = Label(slash, "00", 22, UiKit::SubInk, true, lf::render::TextAlign::MiddleLeft);
-    SceneObject* divider = UiKit::Box(count, "Slash", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, -2}, {16, 40});
+    SceneObject* starText = UiKit::Box(count, "StarText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 2}, {50, 44});
+    auto* starTextLabel = Label(starText, "00", 32, UiKit::Ink, true, lf::render::TextAlign::MiddleRight);
+    SceneObject* divider = UiKit::Box(count, "Slash", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {110, 0}, {14, 40});
     Label(divider, "/", 26, UiKit::SubInk, false);
+    SceneObject* slash =
+        UiKit::Box(count, "StarMaxText", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {124, -2}, {40, 36});
+    auto* starMaxLabel = Label(slash, "00", 24, UiKit::SubInk, true, lf::render::TextAlign::MiddleLeft);
 
     // The list fills the rest of the safe area, fading out under the header.
     SceneObject* view = UiKit::Stretch(safe, "StageList", {0, 200, 0, 110});

@@ -1,0 +1,119 @@
+// Pictures of the stage select screen and the in-game screen furniture as a player sees them, at the
+// 640 x 1136 design and on a smaller and a taller screen. The files go to the build folder
+// (screen-shots/) for a look; the checks catch what a broken layout would show (an empty list, the
+// header or the buttons off screen).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../popup/GamePopupFixture.h"
+#include "core/GlobalSceneName.h"
+#include "data/entities/StageEntity.h"
+#include "game/GimmickManager.h"
+#include "game/InGamePresenter.h"
+#include "platform/app/Screen.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Texture.h"
+#include "scenes/InGameScene.h"
+#include "scenes/StageSelectScene.h"
+#include "services/CommonService.h"
+#include "ui/screens/StageSelectScrollRect.h"
+
+namespace {
+
+struct Size {
+    int W, H;
+};
+
+template <int Width, int Height>
+class StageSelectShots : public popups_test::GamePopupFixture {
+  protected:
+    static Size GetParam() { return {Width, Height}; }
+    void Run();
+
+    void SetUp() override {
+        GamePopupFixture::SetUp();
+        lf::Screen::SetSize(GetParam().W, GetParam().H);
+        StageSelectScene::Register();
+        InGameScene::Register();
+        listener_ = lf::SceneManager::AddSceneLoadedListener([](const std::string& name) {
+            if (name == GlobalSceneName::InGame) InGamePresenter::Build(nullptr);
+        });
+        dir_ = std::filesystem::path(LINEFUSE_BINARY_DIR) / "screen-shots";
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        lf::SceneManager::RemoveSceneLoadedListener(listener_);
+        GamePopupFixture::TearDown();
+        lf::Screen::SetSize(640, 1136);
+    }
+    std::string Suffix() const { return std::to_string(GetParam().W) + "x" + std::to_string(GetParam().H); }
+    void Shot(const std::string& name) {
+        lf::ui::UiSystem::LayoutNow();
+        auto device = lf::render::RenderDevice::CreateOffscreen(GetParam().W, GetParam().H);
+        lf::render::RenderSystem::RenderFrame(*device);
+        picture_ = device->ReadPixels();
+        ASSERT_NE(picture_, nullptr);
+        EXPECT_TRUE(picture_->SavePng((dir_ / (name + "-" + Suffix() + ".png")).string()));
+    }
+    // Whether an object's rectangle lies inside the screen.
+    bool OnScreen(const char* name) {
+        lf::SceneObject* o = lf::SceneObject::Find(name);
+        if (!o) return false;
+        lf::ui::UiSystem::LayoutNow();
+        glm::vec3 c[4];
+        lf::ui::EnsureRect(*o)->GetWorldCorners(c);
+        lf::ui::Canvas* root = lf::ui::Canvas::RootFor(*o);
+        const glm::vec2 a = root->WorldToScreen(c[0]), b = root->WorldToScreen(c[2]);
+        const float w = static_cast<float>(GetParam().W), h = static_cast<float>(GetParam().H);
+        auto in = [&](glm::vec2 p) { return p.x >= -1 && p.x <= w + 1 && p.y >= -1 && p.y <= h + 1; };
+        return in(a) && in(b);
+    }
+
+    int listener_ = 0;
+    std::filesystem::path dir_;
+    std::shared_ptr<lf::Texture> picture_;
+};
+
+template <int Width, int Height>
+void StageSelectShots<Width, Height>::Run() {
+    SVC::Stage().UpdateStageState(1, 1, StageState::Clear);
+    SVC::Stage().UpdateStageState(1, 2, StageState::Clear);
+    SVC::Stage().UpdateStageState(1, 3, StageState::New);
+    SVC::Stage().CurrentLevel = 1;
+    SVC::Common().CanShowStageSelectAnim = true;
+    lf::SceneManager::LoadScene(GlobalSceneName::StageSelect);
+    Step(90);
+    auto* list = lf::SceneObject::Find("StageList")->GetComponent<StageSelectScrollRect>();
+    ASSERT_TRUE(list->IsGenerated());
+    EXPECT_GE(list->Cells().size(), 5u);
+    for (const char* name : {"BtnBack", "LevelLabel", "StarCount"}) EXPECT_TRUE(OnScreen(name)) << name;
+    Shot("stage-select");
+
+    SVC::Stage().CurrentStageId = 3;
+    GimmickManager::I().LoadStageEntity(*SVC::Entity().GetStageEntity(1, 3));
+    lf::SceneManager::LoadScene(GlobalSceneName::InGame);
+    Step(20);
+    for (const char* name : {"BtnRetry", "BtnHint"}) EXPECT_TRUE(OnScreen(name)) << name;
+    Shot("in-game");
+    SVC::Stage().CanShowHintAnim = true;
+    lf::SceneManager::LoadScene(GlobalSceneName::InGame);
+    Step(25);
+    Shot("in-game-flashing");
+}
+
+using StageSelectShots640x1136 = StageSelectShots<640, 1136>;
+using StageSelectShots540x960 = StageSelectShots<540, 960>;
+using StageSelectShots1080x2400 = StageSelectShots<1080, 2400>;
+TEST_F(StageSelectShots640x1136, StageListAndPlayScreen) {
+    Run();
+}
+TEST_F(StageSelectShots540x960, StageListAndPlayScreen) {
+    Run();
+}
+TEST_F(StageSelectShots1080x2400, StageListAndPlayScreen) {
+    Run();
+}
+
+}  // namespace
