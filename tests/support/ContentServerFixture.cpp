@@ -195,12 +195,17 @@ void ContentServerFixture::StopServer() {
 }
 
 void ContentServerFixture::BeginRun(double TimeOut) {
+    BeginRun(TimeOut, {});
+}
+
+void ContentServerFixture::BeginRun(double TimeOut, const std::function<void(lf::app::Options&)>& Adjust) {
     EndRun();
     lf::io::Paths::SetDataDir(data_);
     lf::io::Paths::SetCacheDir(root_ / "cache");
     lf::app::Options Opt;
     Opt.Headless = true;
     Opt.ContentUrl = "http://127.0.0.1:" + std::to_string(port_);
+    if (Adjust) Adjust(Opt);
     lf::app::SetCurrentOptions(Opt);
     TQDataManager::SetTimeOutSecondsForTests(TimeOut);
     driver_ = std::make_unique<lf::app::HeadlessDriver>();

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/HeadlessDriver.h"
+#include "platform/app/Options.h"
 #include "tools/ToolProcess.h"
 
 class PopupCommon;
@@ -58,6 +59,8 @@ class ContentServerFixture : public ::testing::Test {
     void StopServer();
     // One launch of the game in this process: private folder data_, the start scene "Loading".
     void BeginRun(double TimeOut = 0.4);
+    // The same with further options (a stage run, scripted input, ...) set by Adjust.
+    void BeginRun(double TimeOut, const std::function<void(lf::app::Options&)>& Adjust);
     void EndRun();
     // Steps frames (real time passes) until Pred or the time limit.
     bool StepUntil(const std::function<bool()>& Pred, double Seconds = 10.0);
