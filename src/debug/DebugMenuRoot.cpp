@@ -1,5 +1,6 @@
 #include "debug/DebugMenuRoot.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>

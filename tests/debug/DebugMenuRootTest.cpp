@@ -1,6 +1,8 @@
 // The debug menu over a running game: the main list, the player data rows, the clock, the stage rows, the
 // reset, the display switches and the stacking of the windows, all driven by taps through the input.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
