@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The long soak: a bot plays every stage with a recorded solution (content/solutions/), each twice in a
+# row, through the real start-up against a local content server, for SECONDS of wall time (default
+# 1800; the game runs accelerated, so that is far more game time), and fails when a stage's outcome
+# changes between plays or the resident memory of the last tenth of the run is more than 5 % above the
+# first tenth. Run it on a sanitizer build to also catch memory errors and leaks:
+#   cmake --preset asan && cmake --build --preset asan -j4 && scripts/soak.sh build/asan 1800
+# The figures are printed ("soak: ...") and kept in BUILD_DIR/soak.json, the log in BUILD_DIR/soak.log.
+set -euo pipefail
+if [[ $# -lt 1 || "$1" == "-h" || "$1" == "--help" ]]; then
+  echo "usage: scripts/soak.sh BUILD_DIR [SECONDS]" >&2
+  exit 2
+fi
+build="$1"
+seconds="${2:-1800}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -lt 1 ]]; then
+  echo "soak: SECONDS must be a positive whole number, got '$seconds'" >&2
+  exit 2
+fi
+if [[ ! -x "$build/linefuse_tests" || ! -x "$build/linefuse-content" ]]; then
+  echo "soak: $build has no linefuse_tests / linefuse-content (build the tree first)" >&2
+  exit 1
+fi
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export LINEFUSE_SOAK_SECONDS="$seconds"
+export LINEFUSE_SOAK_REPORT="$build/soak.json"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+log="$build/soak.log"
+set +e
+"$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$log" 2>&1
+rc=$?
+set -e
+grep -E '^soak:|^\[ *(OK|FAILED|PASSED) *\]|Failure|ERROR: AddressSanitizer|runtime error' "$log" || true
+if [[ $rc -ne 0 ]]; then
+  echo "soak: FAILED (exit $rc); the whole log is $log" >&2
+  exit "$rc"
+fi
+echo "soak: passed; figures in $LINEFUSE_SOAK_REPORT, log in $log"
