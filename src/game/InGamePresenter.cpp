@@ -21,7 +21,9 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/ui/UiKit.h"
 #include "services/CommonService.h"
+#include "services/GemService.h"
 #include "services/StageService.h"
+#include "ui/widgets/BtnShare.h"
 #include "ui/widgets/SafeAreaBounds.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
@@ -54,8 +56,7 @@ void InGamePresenter::OnFirstActivate() {
                 0.0f, camera->GetTransform().Position().y + camera->OrthographicSize - 0.82f, 0.0f));
     }
     stage.CanDraw = true;
-    // The share button's reward (trunc "gem_of_share") is granted by the share button itself once it
-    // sits in BtnShare's place.
+    if (::BtnShare* share = BtnShare.Get()) share->Init([] { GemService().GrantShareReward(); }, nullptr);
     SVC::Common().CanShowStageSelectAnim = false;
     ShowFooterBanner();
 }
@@ -149,7 +150,26 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
     hintButton->Hints = Hints ? Hints->GetHandle() : lf::Handle<SceneObject>();
     hintButton->HintBtnEffect = effect->GetHandle();
 
-    SceneObject* share = UiKit::Box(safe, "BtnShareSlot", {1, 0}, {1, 0}, {1, 0}, {-30, 130}, {112, 112});
+    // Share: a camera on a mint plate, under the hint button.
+    SceneObject* share = RoundButton(safe, "BtnShare", {1, 1}, {-30, -164});
+    SceneObject* sharePlate = share->FindChild("Plate");
+    if (auto* plateImage = sharePlate->GetComponent<lf::ui::Image>())
+        plateImage->Tint = Color::FromHex(0x4FD1A5);
+    struct CameraPart {
+        const char* Name;
+        const char* Sprite;
+        glm::vec2 Position, Size;
+        Color Tint;
+    } camera[] = {{"Body", "panel", {0, -3}, {56, 40}, Color::White()},
+                  {"Top", "panel", {-8, 18}, {22, 12}, Color::White()},
+                  {"Lens", "circle", {0, -3}, {24, 24}, Color::FromHex(0x4FD1A5)},
+                  {"Glass", "circle", {0, -3}, {12, 12}, Color::White()}};
+    for (const CameraPart& p : camera)
+        UiKit::AddImage(
+            UiKit::Box(sharePlate, p.Name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, p.Position, p.Size),
+            p.Sprite, p.Tint)
+            ->RaycastTarget = false;
+    auto* shareButton = share->AddComponent<::BtnShare>();
 
     SceneObject* number = SceneObject::Create("StageNumText");
     auto* text = number->AddComponent<lf::TextRenderer>();
@@ -162,7 +182,7 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
 
     SceneObject* presenterObject = SceneObject::Create("InGamePresenter");
     auto* presenter = presenterObject->AddComponent<InGamePresenter>();
-    presenter->BtnShare = share->GetHandle();
+    presenter->BtnShare = lf::MakeHandle(shareButton);
     presenter->StageNumText = lf::MakeHandle(text);
     return presenter;
 }

@@ -6,11 +6,11 @@
 // (SVC::Common().CanShowStageSelectAnim), the footer banner shown.
 //
 // Build adds the screen furniture to the scene being built: an interface root with the retry button
-// (BtnRetry, top left), the hint button (BtnHint with its "HintFlash" clip and glow, top right), the slot
-// of the share button ("BtnShareSlot", bottom right) and the stage number at the top of the board,
-// in world space under the main camera.
+// (BtnRetry, top left), the hint button (BtnHint with its "HintFlash" clip and glow, top right), the
+// share button (BtnShare, under the hint button) and the stage number at the top of the board, in world
+// space under the main camera.
 //
-// Object names: "InGameCanvas", "BtnRetry", "BtnHint", "HintBtnEffect", "BtnShareSlot", "StageNumText",
+// Object names: "InGameCanvas", "BtnRetry", "BtnHint", "HintBtnEffect", "BtnShare", "StageNumText",
 // "InGamePresenter".
 #include <cstdint>
 #include <string>
@@ -22,10 +22,11 @@ namespace lf {
 class SceneObject;
 class TextRenderer;
 }  // namespace lf
+class BtnShare;
 
 class InGamePresenter : public BaseScenePresenter {
   public:
-    lf::Handle<lf::SceneObject> BtnShare;  // the share button's place (the button itself comes later)
+    lf::Handle<::BtnShare> BtnShare;  // the share button
     lf::Handle<lf::TextRenderer> StageNumText;
 
     void OnFirstActivate() override;

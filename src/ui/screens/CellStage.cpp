@@ -79,7 +79,10 @@ void CellStage::ApplyLook() {
             SetAlpha(bg->GetComponent<lf::ui::Image>(), UnLockRate);
         }
         if (lf::SceneObject* lock = LockIcon.Get()) SetAlpha(lock->GetComponent<lf::ui::Image>(), UnLockRate);
-        SetAlpha(StageLockLabel.Get(), UnLockRate);
+        // The number and whatever is drawn with it (its caption).
+        if (lf::ui::Label* label = StageLockLabel.Get())
+            for (lf::ui::Graphic* g : label->Object().GetComponentsInChildren<lf::ui::Graphic>(true))
+                SetAlpha(g, UnLockRate);
     } else {
         SetActive(StarClearIconText, false);
         SetActive(StarUnclearIconText, true);
