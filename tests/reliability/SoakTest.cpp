@@ -98,7 +98,10 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     std::vector<double> Rss, FrameMs;
     double GameSeconds = 0;
     int Plays = 0, Clears = 0;
-    std::map<int, std::set<bool>> Outcomes;  // stage id -> the outcomes seen
+    std::map<int, std::set<bool>> Outcomes;
+    double WorstMs = 0;
+    int WorstAt =
+        0;  // in-game frame index of the worst frame within its play  // stage id -> the outcomes seen
     const auto End = Clock::now() + std::chrono::duration<double>(WallSeconds);
     for (std::size_t Round = 0; Clock::now() < End || Plays < 4; ++Round) {
         const Solved& S = Stages[(Round / 2) % Stages.size()];  // each stage twice: the play and a retry
@@ -115,11 +118,19 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         // Up to a minute of game time per play; the network of the start-up gets real time.
         const auto PlayDeadline = Clock::now() + std::chrono::seconds(30);
         int Frames = 0;
+        int InGameFrames = 0;
         while (!StageRunner::IsCleared() && Frames < 3600 && Clock::now() < PlayDeadline) {
             const auto Begin = Clock::now();
             driver_->Step(1);
             const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - Begin).count();
-            if (OnScene("InGame")) FrameMs.push_back(Ms);
+            if (OnScene("InGame")) {
+                FrameMs.push_back(Ms);
+                if (Ms > WorstMs) {
+                    WorstMs = Ms;
+                    WorstAt = InGameFrames;
+                }
+                ++InGameFrames;
+            }
             ++Frames;
             if (!OnScene("InGame")) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -169,6 +180,9 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         J["frameP50Ms"] = Percentile(FrameMs, 50);
         J["frameP99Ms"] = Percentile(FrameMs, 99);
         J["frameMaxMs"] = Percentile(FrameMs, 100);
+        J["frameMaxAtInGameFrame"] = WorstAt;
+        J["framesOverBudget"] =
+            std::count_if(FrameMs.begin(), FrameMs.end(), [](double M) { return M > 1000.0 / 60; });
         std::ofstream(Report) << J.dump(2) << "\n";
     }
 }
