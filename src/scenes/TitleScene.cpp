@@ -222,6 +222,8 @@ void Build(lf::Scene&) {
     UiKit::AddImage(view, "", Color(1, 1, 1, 0));  // catches drags between the cards
     auto* pageView = view->AddComponent<FixedScrollRect>();
     pageView->Movement = lf::ui::MovementType::Unrestricted;
+    // A flick slows quickly, so an ordinary swipe lands on the neighbouring card rather than two pages on.
+    pageView->DecelerationRate = 0.01f;
     pageView->ScrollDirection = BaseScrollRect::Direction::Horizontal;
     SceneObject* content = UiKit::Box(view, "PageContent", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                       {TitleScene::PAGE_WIDTH, TitleScene::CARD_HEIGHT});

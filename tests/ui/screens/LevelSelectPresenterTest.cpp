@@ -208,6 +208,37 @@ TEST_F(LevelSelectPresenterTest, PageChangesCrossFadeFromThePageBeingLeftAndCycl
     EXPECT_GT(GroupAlpha(p->BgList[1].Get()), 0.5f);
 }
 
+TEST_F(LevelSelectPresenterTest, ASwipePagesTheCarouselAndWrapsPastTheLastLevel) {
+    Player().IsInitializedLanguage = true;
+    SVC::Stage().CurrentPageIndex = 0;
+    OpenTitle();
+    LevelSelectPresenter* p = Presenter();
+    ASSERT_NE(p, nullptr);
+    auto swipe = [&](float fromX, float toX, int moves) {
+        Driver().Touch(lf::TouchPhase::Began, {fromX, 568});
+        Step();
+        for (int i = 1; i <= moves; ++i) {
+            Driver().Touch(lf::TouchPhase::Moved,
+                           {fromX + (toX - fromX) * i / static_cast<float>(moves), 568});
+            Step();
+        }
+        Driver().Touch(lf::TouchPhase::Ended, {toX, 568});
+        Step(120);
+    };
+    swipe(480, 160, 45);  // slowly to the left: the next level
+    EXPECT_EQ(p->PageControl->CurrentPage.Value(), 1);
+    EXPECT_EQ(SVC::Stage().CurrentPageIndex, 1);
+    EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -TitleScene::PAGE_WIDTH, 1.0f);
+    EXPECT_TRUE(p->BgList[1]->ActiveSelf());
+    swipe(560, 160, 12);  // a quick flick past the last level: the first again, one page on
+    EXPECT_EQ(p->PageControl->CurrentPage.Value(), 0);
+    EXPECT_EQ(SVC::Stage().CurrentPageIndex, 0);
+    EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -2 * TitleScene::PAGE_WIDTH, 1.0f);
+    // Every copy still shows its level: a swipe is no tap.
+    EXPECT_EQ(SceneName(), GlobalSceneName::Title);
+    EXPECT_FALSE(Card(2)->LockPopup);
+}
+
 // The carousel pieces alone, for level counts the bundled content does not have.
 class LevelSelectPagingTest : public LevelSelectFixture {
   protected:
