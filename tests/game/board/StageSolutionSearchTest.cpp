@@ -1,7 +1,7 @@
 // Development tool, disabled in normal runs: searches drawn strokes that clear starter stages and writes
 // their recorded solutions into content/solutions/ (a solution counts only once it clears in a fresh
 // engine). Use a release build:
-//   LINEFUSE_SEARCH_STAGES=1,5 LINEFUSE_SEARCH_SECONDS=200 [LINEFUSE_SEARCH_SEED=N] \
+//   LINEFUSE_SEARCH_STAGES=1,5 LINEFUSE_SEARCH_SECONDS=200 [LINEFUSE_SEARCH_SEED=N]
 //     linefuse_tests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Search'
 // (stage indices into the stage table). DISABLED_Shot draws a picture (shot.png in the build folder) of
 // stage LINEFUSE_SHOT_STAGE after LINEFUSE_SHOT_FRAMES frames of the strokes LINEFUSE_SHOT_STROKES
