@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "../ui/popup/GamePopupFixture.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
@@ -19,6 +18,7 @@
 #include "scenes/ui/SharePopupTemplate.h"
 #include "scenes/ui/UiKit.h"
 #include "services/GemService.h"
+#include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/BtnShare.h"
 

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <optional>
 
-#include "GamePopupFixture.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/sdk/Gallery.h"
 #include "scenes/ui/SharePopupTemplate.h"
 #include "services/ShareService.h"
+#include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "util/TQResourceCommon.h"
 

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 
-#include "../popup/GamePopupFixture.h"
 #include "audio/TQAudioManager.h"
 #include "platform/sdk/Push.h"
-#include "services/PushService.h"
 #include "scenes/SettingScene.h"
 #include "scenes/TitleScene.h"
+#include "services/PushService.h"
+#include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupLang.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "../popup/GamePopupFixture.h"
 #include "platform/app/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/sdk/ShareSheet.h"
 #include "scenes/SettingScene.h"
 #include "scenes/ui/SharePopupTemplate.h"
 #include "services/ShareService.h"
+#include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/screens/SettingPresenter.h"
 
