@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "debug/DebugMenuTrigger.h"
 #include "game/StageRunner.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
@@ -19,9 +20,12 @@
 #include "scenes/InGameScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/SandboxScene.h"
+#include "scenes/SettingScene.h"
+#include "scenes/StageSelectScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/rig/RigLibrary.h"
 #include "scenes/ui/GamePopupTemplates.h"
+#include "scenes/ui/SharePopupTemplate.h"
 #include "scenes/ui/UiTemplates.h"
 #include "scenes/ui/UiTestScene.h"
 
@@ -31,7 +35,10 @@ constexpr const char* kStartScene = LoadingScene::Name;
 void RegisterScenes() {
     LoadingScene::Register();
     TitleScene::Register();
+    StageSelectScene::Register();
     InGameScene::Register();
+    SettingScene::Register();
+    SharePopupTemplate::Register();
     GamePopupTemplates::Register();
     DemoScene::Register();
     GalleryScene::Register();
@@ -93,6 +100,7 @@ int main(int argc, char** argv) {
     }
 
     RegisterScenes();
+    DebugMenuTrigger::Install();  // only with --debug
     const std::string scene = opt.Scene.empty() ? kStartScene : opt.Scene;
     if (!lf::SceneManager::HasScene(scene)) return UsageError("--scene: no scene named '" + scene + "'");
     if (!opt.Headless && !opt.Screenshot.empty() && opt.ScreenshotFrame == 0)

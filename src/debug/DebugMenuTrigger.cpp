@@ -81,6 +81,9 @@ bool DebugMenuTrigger::IsOpen() const {
 }
 
 void DebugMenuTrigger::OnFrame() {
+    for (lf::TypedKey Key : lf::Input::TypedKeys()) {
+        if (Key == lf::TypedKey::F12 && !IsOpen()) Open();
+    }
     if (lf::Input::GetMouseButtonDown()) {
         pressing_ = InTopLeftCorner(lf::Input::MousePosition());
         fired_ = false;

@@ -87,6 +87,18 @@ TEST_F(DebugMenuTriggerTest, LongPressInTheTopLeftCornerOpensTheMenuOnce) {
     EXPECT_EQ(OpenWindowCount(), 1);
 }
 
+TEST_F(DebugMenuTriggerTest, F12OpensTheMenuOnce) {
+    lf::Input::EnqueueKey(lf::TypedKey::Escape);
+    Step();
+    EXPECT_FALSE(Trigger->IsOpen());
+    lf::Input::EnqueueKey(lf::TypedKey::F12);
+    Step();
+    ASSERT_TRUE(Trigger->IsOpen());
+    lf::Input::EnqueueKey(lf::TypedKey::F12);
+    Step();
+    EXPECT_EQ(OpenWindowCount(), 1);
+}
+
 TEST_F(DebugMenuTriggerTest, MenuSurvivesASceneLoad) {
     OpenMenu();
     TapRow("時刻");

@@ -33,7 +33,7 @@ struct Touch {
 };
 
 // Editing keys delivered to text input.
-enum class TypedKey { Backspace, Return, Escape };
+enum class TypedKey { Backspace, Return, Escape, F12 };
 
 // One raw input event. Mouse events use finger -1.
 struct PointerEvent {

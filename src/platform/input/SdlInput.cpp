@@ -103,6 +103,9 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
                 case SDLK_ESCAPE:
                     Input::EnqueueKey(TypedKey::Escape);
                     return true;
+                case SDLK_F12:
+                    Input::EnqueueKey(TypedKey::F12);
+                    return true;
                 default:
                     return false;
             }

@@ -76,6 +76,8 @@ void UiSystem::OnBeginFrame() {
             case TypedKey::Escape:
                 InputField::SendKey(EditKey::Escape);
                 break;
+            case TypedKey::F12:  // not an editing key
+                break;
         }
     }
     EventSystem::Process();
