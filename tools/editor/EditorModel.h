@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -65,6 +66,8 @@ class EditorModel {
     void New();
 
     const std::string& FilePath() const { return file_; }
+    // Where Save("") writes.
+    void SetFilePath(std::string File) { file_ = std::move(File); }
     // Notes from opening (for example top-level members that the editor does not keep).
     const std::vector<std::string>& OpenNotes() const { return notes_; }
 

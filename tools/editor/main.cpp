@@ -1,25 +1,143 @@
-// linefuse-editor: the stage editor.
-//   linefuse-editor --check FILE     report what the game would reject in a stage document (exit 1 if any)
+// linefuse-editor: the stage editor for content designers.
+//
+//   linefuse-editor [FILE]                              edit FILE (a content/stages/<id>.json) in a window
+//   linefuse-editor --headless --screenshot OUT.png FILE  draw the editor once, write OUT.png, exit
+//   linefuse-editor --check FILE                        report what the game would reject (exit 1 if any)
+//
+// FILE that does not exist yet is created on the first save.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EditorModel.h"
+#include "EditorScene.h"
+#include "platform/app/App.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: linefuse-editor [FILE]\n"
+    "       linefuse-editor --headless --screenshot OUT.png FILE\n"
+    "       linefuse-editor --check FILE\n";
+
+int Usage(const std::string& Message) {
+    std::fprintf(stderr, "linefuse-editor: %s\n%s", Message.c_str(), kUsage);
+    return 2;
+}
+
+bool OpenOrNew(editor::EditorModel& M, const std::string& File) {
+    if (File.empty()) {
+        M.New();
+        return true;
+    }
+    std::string Error;
+    if (!std::filesystem::exists(File)) {
+        M.New();
+        M.SetFilePath(File);  // a new stage, written on the first save
+        return true;
+    }
+    if (!M.Open(File, Error)) {
+        std::fprintf(stderr, "linefuse-editor: %s\n", Error.c_str());
+        return false;
+    }
+    for (const std::string& Note : M.OpenNotes())
+        std::fprintf(stderr, "linefuse-editor: note: %s\n", Note.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> Args(argv + 1, argv + argc);
-    if (Args.size() == 2 && Args[0] == "--check") {
-        editor::EditorModel M;
+    const std::vector<std::string> Args(argv + 1, argv + argc);
+    bool Headless = false, Check = false;
+    std::string Screenshot, File;
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        if (A == "--help" || A == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (A == "--headless") {
+            Headless = true;
+        } else if (A == "--check") {
+            Check = true;
+        } else if (A == "--screenshot") {
+            if (I + 1 >= Args.size()) return Usage("--screenshot needs a file");
+            Screenshot = Args[++I];
+        } else if (!A.empty() && A[0] == '-') {
+            return Usage("unknown option " + A);
+        } else if (File.empty()) {
+            File = A;
+        } else {
+            return Usage("one stage file at a time");
+        }
+    }
+
+    editor::EditorModel Model;
+    if (Check) {
+        if (File.empty()) return Usage("--check needs a file");
         std::string Error;
-        if (!M.Open(Args[1], Error)) {
+        if (!Model.Open(File, Error)) {
             std::fprintf(stderr, "%s\n", Error.c_str());
             return 2;
         }
-        const std::vector<std::string> P = M.Problems();
-        for (const std::string& L : P) std::printf("%s: %s\n", Args[1].c_str(), L.c_str());
-        if (P.empty()) std::printf("%s: %zu objects, sound\n", Args[1].c_str(), M.Count());
+        const std::vector<std::string> P = Model.Problems();
+        for (const std::string& L : P) std::printf("%s: %s\n", File.c_str(), L.c_str());
+        if (P.empty()) std::printf("%s: %zu objects, sound\n", File.c_str(), Model.Count());
         return P.empty() ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: linefuse-editor --check FILE\n");
-    return 2;
+    if (Headless && Screenshot.empty())
+        return Usage("--headless draws one picture: give --screenshot OUT.png");
+    if (Headless) {
+        // Opens only; a headless run never writes the stage.
+        std::string Error;
+        if (File.empty()) {
+            Model.New();
+        } else if (!Model.Open(File, Error)) {
+            std::fprintf(stderr, "linefuse-editor: %s\n", Error.c_str());
+            return 2;
+        }
+    } else if (!OpenOrNew(Model, File)) {
+        return 2;
+    }
+    if (!Model.Objects().empty()) Model.Select(0);
+
+    lf::render::InstallResourceLoaders();
+    lf::Audio::Init(Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
+    editor::EditorScene::Register(Model);
+
+    if (Headless) {
+        lf::render::RenderSystem::RequestScreenshot(Screenshot, 3);
+        {
+            lf::app::HeadlessConfig Cfg;
+            Cfg.Width = editor::EditorScene::Width;
+            Cfg.Height = editor::EditorScene::Height;
+            lf::app::HeadlessDriver Driver(Cfg);
+            Driver.Start(editor::EditorScene::Name);
+            Driver.Run(4);
+        }
+        lf::Audio::Shutdown();
+        if (!lf::render::RenderSystem::ScreenshotWritten()) {
+            std::fprintf(stderr, "linefuse-editor: the screenshot '%s' was not written\n",
+                         Screenshot.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", Screenshot.c_str());
+        return 0;
+    }
+
+    lf::app::AppConfig Cfg;
+    Cfg.Headless = false;
+    Cfg.WindowWidth = editor::EditorScene::Width * 3 / 4;
+    Cfg.WindowHeight = editor::EditorScene::Height * 3 / 4;
+    Cfg.Title = "Linefuse stage editor";
+    lf::app::App App(Cfg);
+    App.Start(editor::EditorScene::Name);
+    const int Code = App.RunWindow();
+    lf::Audio::Shutdown();
+    if (Model.Dirty()) std::fprintf(stderr, "linefuse-editor: closed with unsaved changes\n");
+    return Code;
 }
