@@ -1,0 +1,139 @@
+// The editor scene in-process: the board built through the game's templates and kept still, and mouse and
+// typed edits reaching the model (each a single undo step) and the board.
+#include "editor/EditorScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/EditorModel.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/app/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::EditorModel;
+using editor::EditorScene;
+using editor::ListKind;
+
+class EditorSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string Error;
+        ASSERT_TRUE(
+            Model.Open((fs::path(LINEFUSE_SOURCE_DIR) / "content" / "stages" / "0008.json").string(), Error))
+            << Error;
+        lf::render::InstallResourceLoaders();
+        EditorScene::Register(Model);
+        lf::app::HeadlessConfig Cfg;
+        Cfg.Width = EditorScene::Width;
+        Cfg.Height = EditorScene::Height;
+        Driver = std::make_unique<lf::app::HeadlessDriver>(Cfg);
+        ASSERT_TRUE(Driver->Start(EditorScene::Name));
+        Driver->Step(2);
+    }
+    void TearDown() override {
+        Driver.reset();
+        lf::Time::Reset();
+    }
+
+    // Screen pixels of a world point: the camera shows x -3.2..6.4 and y -5.68..5.68 on 960 x 1136.
+    static glm::vec2 Screen(glm::vec2 W) { return {(W.x + 3.2f) * 100.0f, (W.y + 5.68f) * 100.0f}; }
+
+    std::size_t Built(const char* Container) const { return Driver->Find(Container)->Children().size(); }
+    std::size_t InList(ListKind List) const {
+        std::size_t N = 0;
+        for (const auto& O : Model.Objects()) N += O.List == List;
+        return N;
+    }
+    int FirstPiece() const {
+        for (std::size_t I = 0; I < Model.Count(); ++I)
+            if (Model.Object(I).List == ListKind::Colors) return static_cast<int>(I);
+        return -1;
+    }
+
+    EditorModel Model;
+    std::unique_ptr<lf::app::HeadlessDriver> Driver;
+};
+
+TEST_F(EditorSceneTest, TheBoardIsBuiltFromTheDocumentAndStaysStill) {
+    EXPECT_EQ(Built("Colors"), InList(ListKind::Colors));
+    EXPECT_EQ(Built("Gimmicks"), InList(ListKind::Gimmicks));
+    EXPECT_EQ(Built("Hints"), InList(ListKind::Hints));
+    ASSERT_GT(Built("Colors"), 0u);
+    const lf::SceneObject* Piece = Driver->Find("Colors")->Children().front();
+    const glm::vec3 Start = Piece->GetTransform().Position();
+    Driver->Step(60);  // a second of frames: nothing falls in the editor
+    EXPECT_FLOAT_EQ(Piece->GetTransform().Position().y, Start.y);
+    EXPECT_FLOAT_EQ(Start.y, Model.Object(static_cast<std::size_t>(FirstPiece())).Vo.Position.y);
+}
+
+TEST_F(EditorSceneTest, DraggingAPieceMovesItOnTheGridAsOneUndoStep) {
+    const auto Index = static_cast<std::size_t>(FirstPiece());
+    const glm::vec2 From{Model.Object(Index).Vo.Position};
+    Driver->Touch(lf::TouchPhase::Began, Screen(From));
+    Driver->Step(1);
+    EXPECT_EQ(Model.Selected(), static_cast<int>(Index));
+    for (int I = 1; I <= 5; ++I) {
+        Driver->Touch(lf::TouchPhase::Moved, Screen(From + glm::vec2(0.2f * I, -0.1f * I)));
+        Driver->Step(1);
+    }
+    Driver->Touch(lf::TouchPhase::Ended, Screen(From + glm::vec2(1.0f, -0.5f)));
+    Driver->Step(2);
+    const glm::vec2 To{Model.Object(Index).Vo.Position};
+    EXPECT_NEAR(To.x, From.x + 1.0f, 0.051f);
+    EXPECT_NEAR(To.y, From.y - 0.5f, 0.051f);
+    // The board follows the model.
+    const lf::SceneObject* Piece = Driver->Find("Colors")->Children().front();
+    EXPECT_NEAR(Piece->GetTransform().Position().x, To.x, 1e-4f);
+
+    ASSERT_TRUE(Model.Undo());
+    EXPECT_FALSE(Model.CanUndo());
+    EXPECT_FLOAT_EQ(Model.Object(Index).Vo.Position.x, From.x);
+}
+
+TEST_F(EditorSceneTest, TypedKeysAddUndoDeleteAndTheWheelScales) {
+    const std::size_t Gimmicks = Built("Gimmicks");
+    lf::Input::EnqueueText("4");  // a Block at the pointer
+    Driver->Step(2);
+    EXPECT_EQ(InList(ListKind::Gimmicks), Gimmicks + 1);
+    EXPECT_EQ(Built("Gimmicks"), Gimmicks + 1);
+    ASSERT_GE(Model.Selected(), 0);
+    const auto Block = static_cast<std::size_t>(Model.Selected());
+    EXPECT_EQ(Model.Object(Block).Vo.Id, 1);
+
+    const float Width = Model.Object(Block).Vo.Scale.x;
+    lf::Input::EnqueueScroll({0.0f, 2.0f});
+    Driver->Step(1);
+    EXPECT_NEAR(Model.Object(Block).Vo.Scale.x, Width * 1.21f, 1e-3f);
+
+    lf::Input::EnqueueText("z");
+    Driver->Step(1);
+    EXPECT_NEAR(Model.Object(Block).Vo.Scale.x, Width, 1e-6f);
+
+    lf::Input::EnqueueKey(lf::TypedKey::Backspace);  // deletes the selection
+    Driver->Step(2);
+    EXPECT_EQ(InList(ListKind::Gimmicks), Gimmicks);
+    EXPECT_EQ(Built("Gimmicks"), Gimmicks);
+
+    // A field edited by typing: Return, the text, Return.
+    Model.Select(FirstPiece());
+    lf::Input::EnqueueText("]");  // Position Y
+    Driver->Step(1);
+    lf::Input::EnqueueKey(lf::TypedKey::Return);
+    Driver->Step(1);
+    lf::Input::EnqueueText("1.5");
+    Driver->Step(1);
+    lf::Input::EnqueueKey(lf::TypedKey::Return);
+    Driver->Step(1);
+    EXPECT_FLOAT_EQ(Model.Object(static_cast<std::size_t>(FirstPiece())).Vo.Position.y, 1.5f);
+}
+
+}  // namespace
