@@ -213,7 +213,7 @@ float PreferredHeight(std::string_view text, const TextStyle& style, float width
     return std::ceil(LayoutText(text, style, std::max(0.0f, width)).ContentHeight);
 }
 
-std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face) {
+std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face, FaceFill fill) {
     int w = std::max(1, static_cast<int>(std::ceil(layout.BoxWidth)));
     int h = std::max(1, static_cast<int>(std::ceil(layout.BoxHeight)));
     if (static_cast<long long>(w) * h > 4096LL * 4096LL) {
@@ -222,9 +222,19 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
     }
     auto tex = std::make_shared<Texture>(w, h);
     auto& px = tex->MutablePixels();
+    // The face picture's placement over the box, in output pixels: origin and size.
+    float faceX = 0, faceY = 0, faceW = static_cast<float>(w), faceH = static_cast<float>(h);
+    if (face && fill.Cover && face->Width() > 0 && face->Height() > 0) {
+        float k = std::max(faceW / face->Width(), faceH / face->Height());
+        faceW = face->Width() * k;
+        faceH = face->Height() * k;
+        faceX = (w - faceW) * 0.5f;
+        faceY = (h - faceH) * 0.5f;
+    }
     auto faceColor = [&](int x, int y, const Color& c) {
         if (!face) return c;
-        Color f = face->Sample((x + 0.5f) / w, (y + 0.5f) / h);
+        Color f = face->Sample((x + 0.5f - faceX) / faceW, (y + 0.5f - faceY) / faceH);
+        if (fill.Multiply) return f * c;
         return Color(f.r, f.g, f.b, c.a);
     };
     for (const PlacedGlyph& g : layout.Glyphs) {
@@ -235,9 +245,10 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
                 for (int x = 0; x < bw; ++x) {
                     bool edge = x == 0 || y == 0 || x == bw - 1 || y == bh - 1;
                     int X = gx + x, Y = gy + y;
-                    if (edge && X >= 0 && Y >= 0 && X < w && Y < h)
-                        paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
-                                         g.C.a);
+                    if (edge && X >= 0 && Y >= 0 && X < w && Y < h) {
+                        Color c = faceColor(X, Y, g.C);
+                        paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], c, c.a);
+                    }
                 }
             continue;
         }
@@ -249,8 +260,8 @@ std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* face
                 if (X < 0 || X >= w) continue;
                 std::uint8_t a = g.G->Alpha[static_cast<std::size_t>(y) * g.G->Width + x];
                 if (!a) continue;
-                paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], faceColor(X, Y, g.C),
-                                 g.C.a * a / 255.0f);
+                Color c = faceColor(X, Y, g.C);
+                paint::BlendOver(&px[(static_cast<std::size_t>(Y) * w + X) * 4], c, c.a * a / 255.0f);
             }
         }
     }

@@ -68,8 +68,19 @@ float PreferredWidth(std::string_view text, const TextStyle& style);
 // The height the text needs when wrapped at `width`.
 float PreferredHeight(std::string_view text, const TextStyle& style, float width);
 
-// Paints a layout into a new texture of its box size (rounded up). With `faceTexture` the glyphs are
-// filled with that picture stretched over the box instead of their colour's RGB (alpha still applies).
-std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* faceTexture = nullptr);
+// How a face texture fills the glyphs.
+struct FaceFill {
+    // false: the picture is stretched over the box; true: it keeps its aspect, scaled to cover the box
+    // and centred on it (what overflows is cut).
+    bool Cover = false;
+    // false: the picture's RGB replaces the glyph colour (the glyph alpha applies); true: the picture's
+    // colour and alpha are multiplied by the glyph colour and alpha.
+    bool Multiply = false;
+};
+
+// Paints a layout into a new texture of its box size (rounded up). With `faceTexture` the glyphs'
+// coverage masks that picture, placed over the box as `fill` says; inline sprites keep their colours.
+std::shared_ptr<Texture> PaintText(const TextLayout& layout, const Texture* faceTexture = nullptr,
+                                   FaceFill fill = {});
 
 }  // namespace lf::render

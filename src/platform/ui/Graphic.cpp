@@ -198,17 +198,23 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
         if (!(rootScale > 0) || !std::isfinite(rootScale)) rootScale = scale;
     }
     float q = std::exp2(std::round(std::log2(rootScale) * 16) / 16);
-    char head[200];
-    std::snprintf(head, sizeof head, "%.4f|%.3f|%d|%d|%d|%.3f|%.3f,%.3f|%g,%g,%g|%d|%.2f|%p|%d", q, FontSize,
-                  static_cast<int>(Alignment), Wrap, RichText, LineSpacing, r.Width, r.Height, Tint.r, Tint.g,
-                  Tint.b, BestFit, MinFontSize, static_cast<const void*>(FontFamily.get()),
-                  static_cast<int>(Font::CurrentLanguage()));
+    std::shared_ptr<Texture> face = material_ ? material_->GetTexture("_FaceTex") : nullptr;
+    if (face && (face->Width() <= 0 || face->Height() <= 0)) face.reset();
+    char head[240];
+    std::snprintf(head, sizeof head, "%.4f|%.3f|%d|%d|%d|%.3f|%.3f,%.3f|%g,%g,%g|%d|%.2f|%p|%d|%llu:%u", q,
+                  FontSize, static_cast<int>(Alignment), Wrap, RichText, LineSpacing, r.Width, r.Height,
+                  Tint.r, Tint.g, Tint.b, BestFit, MinFontSize, static_cast<const void*>(FontFamily.get()),
+                  static_cast<int>(Font::CurrentLanguage()),
+                  face ? static_cast<unsigned long long>(face->Id()) : 0ull, face ? face->Version() : 0u);
     std::string key = std::string(head) + "|" + text_;
     if (key != pictureKey_ || !picture_) {
         float size = FittedSize(r.Width, r.Height);
         render::TextLayout layout = render::LayoutText(
             text_, StyleFor(*this, size, q), std::max(0.0f, r.Width) * q, std::max(0.0f, r.Height) * q);
-        picture_ = render::PaintText(layout);
+        render::FaceFill fill;
+        fill.Cover = true;
+        fill.Multiply = true;
+        picture_ = render::PaintText(layout, face.get(), fill);
         shadowPicture_.reset();
         pictureKey_ = std::move(key);
     }

@@ -70,7 +70,9 @@ class Image : public Graphic {
     std::shared_ptr<Material> material_;
 };
 
-// A text label: rich text (colour, size, bold tags; inline sprites) set in its rectangle.
+// A text label: rich text (colour, size, bold tags; inline sprites) set in its rectangle. With a font
+// material whose "_FaceTex" holds a texture, the glyphs are filled with that picture: it covers the
+// rectangle keeping its aspect, centred, and is multiplied by the text colour and alpha.
 class Label : public Graphic {
   public:
     float FontSize = 32;  // canvas units
@@ -86,6 +88,9 @@ class Label : public Graphic {
     Label() { RaycastTarget = false; }
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
+    // The font material (shared: labels given the same one follow its changes); none draws plain text.
+    void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+    const std::shared_ptr<Material>& GetMaterial() const { return material_; }
 
     // The height the text needs at the rectangle's width; the width it needs on one line.
     float PreferredHeight() const;
@@ -98,6 +103,7 @@ class Label : public Graphic {
   private:
     float FittedSize(float width, float height) const;
     std::string text_;
+    std::shared_ptr<Material> material_;
     std::shared_ptr<Texture> picture_;
     std::shared_ptr<Texture> shadowPicture_;  // the picture's coverage in white
     std::string pictureKey_;
