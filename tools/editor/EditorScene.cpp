@@ -1,14 +1,22 @@
 #include "EditorScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EditorModel.h"
+#include "core/SVC.h"
+#include "core/TQGameManager.h"
+#include "game/DrawLine.h"
+#include "game/GimmickManager.h"
+#include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
+#include "platform/io/Files.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -32,6 +40,8 @@ namespace editor {
 namespace {
 
 EditorModel* gModel = nullptr;
+// The touches of the last play-test that cleared the stage ({"touches": [...]}), null when none.
+nlohmann::ordered_json gLastSolution;
 
 // The board's half width in world units (the game's portrait screen at its camera size).
 constexpr float kBoardHalfWidth = InGameScene::CameraSize * 640.0f / 1136.0f;
@@ -145,6 +155,13 @@ class EditorController : public lf::Component {
                     Say(M.Save("", Error) ? "saved " + M.FilePath() : Error);
                     break;
                 }
+                case 'p':
+                    if (const std::vector<std::string> P = M.Problems(); !P.empty()) {
+                        Say("cannot play: " + P.front());
+                    } else {
+                        lf::SceneManager::LoadScene(EditorScene::PlayName);
+                    }
+                    break;
                 case 'g':
                     M.SetGrid(!M.Grid());
                     Say(M.Grid() ? "grid on" : "grid off");
@@ -305,7 +322,7 @@ class EditorController : public lf::Component {
                 "<color=#7F8BA3>drag: move   right-drag: turn   wheel: scale\n"
                 "z undo   y redo   s save   g grid   d copy\n"
                 "[ ] pick field   Return edit   Backspace delete\n"
-                "c Cup wall rotations on/off</color>\n";
+                "c Cup wall rotations on/off   p play-test</color>\n";
             if (!P.empty())
                 T += "<color=#FF8A5B>cannot save: " + Escape(P.front()) +
                      (P.size() > 1 ? " (+" + std::to_string(P.size() - 1) + " more)" : "") + "</color>\n";
@@ -323,6 +340,151 @@ class EditorController : public lf::Component {
     std::size_t field_ = 0;
     std::string buffer_, status_;
 };
+
+// Play-testing: the document built as the game builds it (GimmickModel through ObjectGenerator, the game
+// state set to Play), real physics, lines drawn through DrawLine. The touches of the run are kept from
+// the frame the board is built (frame 1); when the last piece is gone they are the stage's solution.
+class PlayController : public lf::Component {
+  public:
+    lf::Handle<ObjectGenerator> Generator;
+    lf::Handle<DrawLine> Draw;
+    lf::Handle<SceneObject> Colors;
+    lf::Handle<lf::ui::Label> Status;
+
+    void OnCreate() override { lf::Time::SetTimeScale(1.0f); }
+
+    void OnFrame() override {
+        if (gModel == nullptr) return;
+        if (!started_) {
+            if (GM::I() == nullptr || !GM::I()->GimmickManager || !GM::I()->StageService) return;
+            GIMMICK::I().LoadStageText(gModel->ToText());
+            auto* Model = Object().AddComponent<GimmickModel>();
+            Model->ObjectGen = Generator;
+            started_ = true;
+            return;
+        }
+        ++frame_;
+        if (frame_ == 1 && Draw) Draw->LineWidth = kLineWidth;  // the game's "line_width"
+        Record();
+        if (!cleared_ && frame_ > 1 && Colors && Colors->Children().empty()) {
+            cleared_ = true;
+            clearFrame_ = frame_;
+            gLastSolution = Solution();
+        }
+        for (char c : lf::Input::TypedText()) {
+            if (c == 'r') lf::SceneManager::LoadScene(EditorScene::PlayName);
+            if (c == 'e' || c == 'p') lf::SceneManager::LoadScene(EditorScene::Name);
+            if (c == 'k' && cleared_) {
+                std::string Error;
+                Say(SaveSolution(*gModel, gLastSolution, Error) ? "solution saved: " + SolutionPath(*gModel)
+                                                                : Error);
+            }
+        }
+        for (lf::TypedKey k : lf::Input::TypedKeys())
+            if (k == lf::TypedKey::Escape) lf::SceneManager::LoadScene(EditorScene::Name);
+        if (Status) {
+            std::string T =
+                "<color=#3CC58A>PLAY-TEST</color>\n<color=#A9B4C8>draw lines with the mouse\n"
+                "r restart   e / p / Escape back to editing</color>\n";
+            if (cleared_)
+                T += "<color=#FFD93D>cleared after " + std::to_string(clearFrame_) + " frames, " +
+                     std::to_string(lines_) + " line(s)\nk keep these lines as the solution</color>\n";
+            else
+                T += std::to_string(Colors ? Colors->Children().size() : 0) + " piece(s) left\n";
+            T += Escape(status_);
+            Status->SetText(T);
+        }
+    }
+
+  private:
+    static constexpr float kLineWidth = 0.1f;
+    void Say(std::string T) { status_ = std::move(T); }
+
+    // The pointer as the game's 640 x 1136 screen sees it: the board is the left 640 x 1136 of the
+    // editor's 960 x 1136 output, at the same scale.
+    static glm::vec2 GamePixels(glm::vec2 P) {
+        const float K =
+            static_cast<float>(EditorScene::Width) / static_cast<float>(std::max(1, lf::Screen::Width()));
+        return P * K;
+    }
+
+    void Record() {
+        if (cleared_) return;
+        const bool Down = lf::Input::GetMouseButton(0);
+        const glm::vec2 P = GamePixels(lf::Input::MousePosition());
+        const bool OnBoard = P.x < static_cast<float>(EditorScene::Width - EditorScene::PanelWidth);
+        const char* Phase = nullptr;
+        if (lf::Input::GetMouseButtonDown(0) && OnBoard) {
+            Phase = "began";
+            held_ = true;
+            ++lines_;
+        } else if (held_ && lf::Input::GetMouseButtonUp(0)) {
+            Phase = "ended";
+            held_ = false;
+        } else if (held_ && Down) {
+            Phase = "moved";
+        }
+        if (Phase) touches_.push_back({{"frame", frame_}, {"phase", Phase}, {"x", P.x}, {"y", P.y}});
+    }
+
+    nlohmann::ordered_json Solution() const {
+        nlohmann::ordered_json J;
+        J["touches"] = touches_;
+        return J;
+    }
+
+    bool started_ = false, cleared_ = false, held_ = false;
+    int frame_ = 0, clearFrame_ = 0, lines_ = 0;
+    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
+    std::string status_;
+};
+
+void BuildPlay(lf::Scene&) {
+    const float HalfWidth = InGameScene::CameraSize * EditorScene::Width / EditorScene::Height;
+    SceneObject* cameraObject = SceneObject::Create("Main Camera");
+    cameraObject->GetTransform().SetPosition(glm::vec3(HalfWidth - kBoardHalfWidth, 0.0f, -10.0f));
+    auto* camera = cameraObject->AddComponent<lf::Camera>();
+    camera->OrthographicSize = InGameScene::CameraSize;
+    camera->IsMainCamera = true;
+    camera->BackgroundColor = Color::FromHex(0x0C1222);
+    SceneObject* boardBg = SceneObject::Create("BoardBackground");
+    boardBg->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
+    boardBg->GetTransform().SetLocalScale(
+        glm::vec3(kBoardHalfWidth * 2.0f, InGameScene::CameraSize * 2.0f, 1.0f));
+    auto* bg = boardBg->AddComponent<lf::SpriteRenderer>();
+    bg->SetSprite(lf::render::SpriteLibrary::Get("square"));
+    bg->SetColor(Color::FromHex(0x17203A));
+    bg->SortingOrder = -30;
+
+    SceneObject::Create("Managers")->AddComponent<TQGameManager>();
+    SceneObject* gimmicks = SceneObject::Create("Gimmicks");
+    SceneObject* colors = SceneObject::Create("Colors");
+    SceneObject* hints = SceneObject::Create("Hints");
+    hints->SetActive(false);
+    SceneObject* board = SceneObject::Create("Board");
+    SceneObject* stage = SceneObject::Create("Stage");
+    auto* generator = stage->AddComponent<ObjectGenerator>();
+    generator->Gimmicks = gimmicks;
+    generator->Colors = colors;
+    generator->Hints = hints;
+    auto* draw = stage->AddComponent<DrawLine>();
+    draw->line = lf::Material::Create("Sprites/Default");
+    draw->board = board;
+    draw->lineColor = Color::FromHex(0xEAF6FF);
+    auto* play = stage->AddComponent<PlayController>();
+    play->Generator = generator;
+    play->Draw = draw;
+    play->Colors = colors;
+
+    lf::ui::Canvas* root = UiKit::Root("Panel", 10);
+    SceneObject* panel =
+        UiKit::Box(&root->Object(), "Side", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {EditorScene::PanelWidth, 0});
+    UiKit::AddImage(panel, "", Color::FromHex(0x1E2940));
+    SceneObject* status = UiKit::Box(panel, "Status", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 400});
+    lf::ui::Label* statusLabel = UiKit::AddLabel(status, "", 18, Color::FromHex(0xEAF6FF));
+    statusLabel->Alignment = lf::render::TextAlign::UpperLeft;
+    play->Status = statusLabel;
+}
 
 void AddGrid(SceneObject* root) {
     const Color Minor(1.0f, 1.0f, 1.0f, 0.05f), Major(1.0f, 1.0f, 1.0f, 0.12f);
@@ -408,6 +570,36 @@ void EditorScene::Register(EditorModel& Model) {
     PieceTemplates::Register();
     GimmickTemplates::Register();
     if (!lf::SceneManager::HasScene(Name)) lf::SceneManager::RegisterScene(Name, Build);
+    if (!lf::SceneManager::HasScene(PlayName)) lf::SceneManager::RegisterScene(PlayName, BuildPlay);
+}
+
+const nlohmann::ordered_json& EditorScene::LastSolution() {
+    return gLastSolution;
+}
+
+std::string SolutionPath(const EditorModel& Model) {
+    if (Model.FilePath().empty()) return "";
+    const std::filesystem::path Stage(Model.FilePath());
+    // content/stages/0007.json -> content/solutions/0007.json
+    return (Stage.parent_path().parent_path() / "solutions" / Stage.filename()).string();
+}
+
+bool SaveSolution(const EditorModel& Model, const nlohmann::ordered_json& Solution, std::string& Error) {
+    const std::string File = SolutionPath(Model);
+    if (File.empty()) {
+        Error = "save the stage first: the solution goes beside it";
+        return false;
+    }
+    if (!Solution.is_object() || !Solution.contains("touches") || Solution["touches"].empty()) {
+        Error = "no play-test has cleared the stage yet";
+        return false;
+    }
+    const lf::io::Status S = lf::io::Files::WriteAtomic(File, Solution.dump() + "\n");
+    if (!S) {
+        Error = "cannot write " + File + ": " + S.Error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace editor

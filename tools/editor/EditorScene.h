@@ -10,6 +10,8 @@
 // cancels), c toggles a Cup's wall rotations.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace editor {
 
 class EditorModel;
@@ -17,6 +19,8 @@ class EditorModel;
 class EditorScene {
   public:
     static constexpr const char* Name = "Editor";
+    // The play-test scene: p in the editor, r restarts, e / p / Escape return, k keeps the solution.
+    static constexpr const char* PlayName = "EditorPlay";
     // Output size of the editor: the game's portrait board on the left, the panel on the right.
     static constexpr int Width = 960;
     static constexpr int Height = 1136;
@@ -24,6 +28,15 @@ class EditorScene {
 
     // Registers the scene and the game's templates. The model must outlive the scene.
     static void Register(EditorModel& Model);
+    // The touches of the last play-test that cleared the stage ({"touches": [{"frame", "phase", "x",
+    // "y"}]}, screen pixels of the game's 640 x 1136 screen, frame 1 = the frame the board is built);
+    // null before any clear.
+    static const nlohmann::ordered_json& LastSolution();
 };
+
+// Where a stage's solution is kept: content/stages/N.json -> content/solutions/N.json.
+std::string SolutionPath(const EditorModel& Model);
+// Writes the solution beside the stage; false with the reason.
+bool SaveSolution(const EditorModel& Model, const nlohmann::ordered_json& Solution, std::string& Error);
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -134,6 +136,95 @@ TEST_F(EditorSceneTest, TypedKeysAddUndoDeleteAndTheWheelScales) {
     lf::Input::EnqueueKey(lf::TypedKey::Return);
     Driver->Step(1);
     EXPECT_FLOAT_EQ(Model.Object(static_cast<std::size_t>(FirstPiece())).Vo.Position.y, 1.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Play-testing in place: the recorded lines of a starter stage, drawn with the mouse, clear it; the
+// editor keeps them as the stage's solution, saved beside the stage.
+TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolution) {
+    const fs::path Root = fs::temp_directory_path() / "linefuse-editor-play";
+    fs::remove_all(Root);
+    fs::create_directories(Root / "stages");
+    std::string Error;
+    ASSERT_TRUE(
+        Model.Open((fs::path(LINEFUSE_SOURCE_DIR) / "content" / "stages" / "0001.json").string(), Error));
+    Model.SetFilePath((Root / "stages" / "0001.json").string());
+    std::ifstream In(fs::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions" / "0001.json");
+    const nlohmann::ordered_json Recorded = nlohmann::ordered_json::parse(In);
+
+    lf::Input::EnqueueText("p");
+    ASSERT_TRUE(Driver->StepUntil(
+        [&] {
+            return !lf::SceneManager::IsLoadPending() &&
+                   lf::SceneManager::ActiveScene().Name() == EditorScene::PlayName &&
+                   Driver->Find("Colors") && !Driver->Find("Colors")->Children().empty();
+        },
+        120));
+    EXPECT_EQ(Driver->Find("Colors")->Children().size(), 2u);
+    // Frame 1 of the script is the frame the board was built: the one just run.
+    int Frame = 1;
+    for (const auto& T : Recorded["touches"]) {
+        const int At = T["frame"].get<int>();
+        while (Frame + 1 < At) {
+            Driver->Step(1);
+            ++Frame;
+        }
+        const std::string Phase = T["phase"].get<std::string>();
+        Driver->Touch(Phase == "began"   ? lf::TouchPhase::Began
+                      : Phase == "ended" ? lf::TouchPhase::Ended
+                                         : lf::TouchPhase::Moved,
+                      {T["x"].get<float>(), T["y"].get<float>()});
+        Driver->Step(1);
+        ++Frame;
+    }
+    ASSERT_TRUE(Driver->StepUntil([&] { return Driver->Find("Colors")->Children().empty(); }, 900));
+    Driver->Step(1);  // the play-test notices the clear in its next frame
+    const nlohmann::ordered_json& Solution = EditorScene::LastSolution();
+    ASSERT_TRUE(Solution.contains("touches"));
+    EXPECT_EQ(Solution["touches"].size(), Recorded["touches"].size());
+    EXPECT_EQ(Solution["touches"].front()["phase"], "began");
+    EXPECT_EQ(Solution["touches"].back()["phase"], "ended");
+    EXPECT_NEAR(Solution["touches"].front()["x"].get<float>(), Recorded["touches"].front()["x"].get<float>(),
+                0.5f);
+
+    lf::Input::EnqueueText("k");
+    Driver->Step(1);
+    const fs::path Kept = Root / "solutions" / "0001.json";
+    ASSERT_TRUE(fs::exists(Kept));
+    std::ifstream KeptIn(Kept);
+    EXPECT_EQ(nlohmann::ordered_json::parse(KeptIn), Solution);
+
+    lf::Input::EnqueueKey(lf::TypedKey::Escape);  // back to editing, the document as it was
+    ASSERT_TRUE(Driver->StepUntil([&] { return Driver->Find("Grid") != nullptr; }, 10));
+    EXPECT_EQ(Model.Count(), 5u);
+    fs::remove_all(Root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorSceneTest, PlayTestWithoutLinesDoesNotClearAndRestartRebuildsTheBoard) {
+    std::string Error;
+    ASSERT_TRUE(
+        Model.Open((fs::path(LINEFUSE_SOURCE_DIR) / "content" / "stages" / "0001.json").string(), Error));
+    const auto InPlay = [&] {
+        return !lf::SceneManager::IsLoadPending() &&
+               lf::SceneManager::ActiveScene().Name() == EditorScene::PlayName && Driver->Find("Colors") &&
+               !Driver->Find("Colors")->Children().empty();
+    };
+    lf::Input::EnqueueText("p");
+    ASSERT_TRUE(Driver->StepUntil(InPlay, 120));
+    const glm::vec3 Start = Driver->Find("Colors")->Children().front()->GetTransform().Position();
+    Driver->Step(300);
+    EXPECT_EQ(Driver->Find("Colors")->Children().size(), 2u);
+    lf::Input::EnqueueText("r");
+    Driver->Step(1);  // the reload is requested in this frame and applied at the start of the next
+    ASSERT_TRUE(Driver->StepUntil(InPlay, 120));
+    EXPECT_NEAR(Driver->Find("Colors")->Children().front()->GetTransform().Position().y, Start.y, 1e-3f);
 }
 
 }  // namespace
