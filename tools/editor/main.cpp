@@ -2,10 +2,12 @@
 //
 //   linefuse-editor [FILE]                              edit FILE (a content/stages/<id>.json) in a window
 //   linefuse-editor --headless --screenshot OUT.png FILE  draw the editor once, write OUT.png, exit
+//   (--select N selects object N, counted from 0 over pieces, scenery, hints; default 0)
 //   linefuse-editor --check FILE                        report what the game would reject (exit 1 if any)
 //
 // FILE that does not exist yet is created on the first save.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: linefuse-editor [FILE]\n"
-    "       linefuse-editor --headless --screenshot OUT.png FILE\n"
+    "       linefuse-editor --headless --screenshot OUT.png [--select N] FILE\n"
     "       linefuse-editor --check FILE\n";
 
 int Usage(const std::string& Message) {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> Args(argv + 1, argv + argc);
     bool Headless = false, Check = false;
     std::string Screenshot, File;
+    int SelectIndex = 0;
     for (std::size_t I = 0; I < Args.size(); ++I) {
         const std::string& A = Args[I];
         if (A == "--help" || A == "-h") {
@@ -67,6 +70,13 @@ int main(int argc, char** argv) {
         } else if (A == "--screenshot") {
             if (I + 1 >= Args.size()) return Usage("--screenshot needs a file");
             Screenshot = Args[++I];
+        } else if (A == "--select") {
+            if (I + 1 >= Args.size()) return Usage("--select needs an object number");
+            try {
+                SelectIndex = std::stoi(Args[++I]);
+            } catch (const std::exception&) {
+                return Usage("--select needs an object number");
+            }
         } else if (!A.empty() && A[0] == '-') {
             return Usage("unknown option " + A);
         } else if (File.empty()) {
@@ -103,7 +113,7 @@ int main(int argc, char** argv) {
     } else if (!OpenOrNew(Model, File)) {
         return 2;
     }
-    if (!Model.Objects().empty()) Model.Select(0);
+    Model.Select(SelectIndex);  // out of range: nothing selected
 
     lf::render::InstallResourceLoaders();
     lf::Audio::Init(Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
