@@ -35,22 +35,6 @@ std::string Digits(std::int32_t value, int width) {
     return buf;
 }
 
-// The picture's colours averaged along its diagonal, deepened so numbers drawn in it read on white.
-lf::Color FaceTone(const lf::Texture& t) {
-    float r = 0, g = 0, b = 0;
-    const int samples = 9;
-    for (int i = 0; i < samples; ++i) {
-        const float f = (i + 0.5f) / samples;
-        lf::Color c =
-            t.GetPixel(static_cast<int>(f * (t.Width() - 1)), static_cast<int>(f * (t.Height() - 1)));
-        r += c.r;
-        g += c.g;
-        b += c.b;
-    }
-    const float k = 0.72f / samples;
-    return lf::Color(r * k, g * k, b * k, 1);
-}
-
 void SetAlpha(lf::ui::Graphic* g, float alpha) {
     if (g) g->Tint.a = alpha;
 }
@@ -122,13 +106,13 @@ void CellLevel::Init(std::int32_t NewLevel) {
     if (auto* l = StarMaxText.Get()) l->SetText(Digits(info->second.StageCount, 2));
 
     // The stage numbers are drawn filled with the level picture: the font material carries it as its face
-    // texture, and the labels take the picture's deep tone (interface labels draw in one colour).
+    // texture and the labels draw with it (the picture times the label colour, white here).
     if (!StageFontMaterial) StageFontMaterial = lf::Material::Create("UI/Text");
     StageFontMaterial->SetTexture("_FaceTex", picture);
-    if (picture) {
-        const lf::Color tone = FaceTone(*picture);
-        for (lf::ui::Label* l : {StageStartText.Get(), StageLastText.Get(), StageBarText.Get()})
-            if (l) l->Tint = lf::Color(tone.r, tone.g, tone.b, l->Tint.a);
+    for (lf::ui::Label* l : {StageStartText.Get(), StageLastText.Get(), StageBarText.Get()}) {
+        if (!l) continue;
+        l->SetMaterial(StageFontMaterial);
+        if (picture) l->Tint = lf::Color(1, 1, 1, l->Tint.a);
     }
 
     if (IsLocked()) {
