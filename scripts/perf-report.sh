@@ -53,7 +53,8 @@ for i in 1 2 3 4 5; do
 done
 
 echo "perf: play session (${play} s)" >&2
-LINEFUSE_SOAK_SECONDS="$play" LINEFUSE_SOAK_REPORT="$work/play.json" \
+# The figures are wanted here, not the soak's verdict on memory growth (scripts/soak.sh judges that).
+LINEFUSE_SOAK_SECONDS="$play" LINEFUSE_SOAK_REPORT="$work/play.json" LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/play.log" 2>&1 || {
   echo "perf: the play session failed:" >&2; grep -v '^\[Log\]' "$work/play.log" | tail -n 30 >&2; exit 1; }
 
@@ -159,8 +160,9 @@ w("")
 w(f"The soak bot (tests/reliability/SoakTest.cpp) for {p['wallSeconds']:.0f} s of wall time: {p['plays']} plays of")
 w(f"{p['stages']} stages by their recorded solutions ({p['clears']} cleared), each through the real start-up,")
 w(f"{p['gameSeconds']:.0f} s of game time at a fixed 1/60 s per frame, run as fast as the machine allows.")
-w(f"Frame times are the wall time of each in-game frame (logic, physics, offscreen rendering, the clear")
-w(f"sequence with its popup, unlocks and saves), {p['frames']} frames:")
+w(f"Frame times are the wall time of each in-game step of the headless driver (logic, physics, the clear")
+w(f"sequence with its popup, unlocks and saves; the headless driver draws only for screenshots, so drawing
+is measured separately by the BM_Frame_* benchmarks above), {p['frames']} frames:")
 w("")
 budget_ms = 1000 / 60
 w("| frame time | value | 60 Hz budget (16.7 ms) |")
@@ -169,10 +171,13 @@ for k, label in (("frameP50Ms", "p50"), ("frameP99Ms", "p99"), ("frameMaxMs", "m
     v = p[k]
     w(f"| {label} | {v:.2f} ms | {'within' if v <= budget_ms else 'over'} |")
 w("")
+w(f"Frames over the budget: {p.get('framesOverBudget', 0)}; the worst fell on in-game frame {p.get('frameMaxAtInGameFrame', 0)} of its play.")
+w("")
 w("## Resident memory in play")
 w("")
 w(f"- first tenth of the session (median of the samples taken after each play): {p['rssFirstTenthMiB']:.1f} MiB")
-w(f"- last tenth: {p['rssLastTenthMiB']:.1f} MiB; highest sample: {p['rssMaxMiB']:.1f} MiB")
+growth = (p['rssLastTenthMiB'] - p['rssFirstTenthMiB']) / p['rssFirstTenthMiB'] * 100
+w(f"- last tenth: {p['rssLastTenthMiB']:.1f} MiB ({growth:+.1f} % against the first tenth; the soak's limit is +5 %); highest sample: {p['rssMaxMiB']:.1f} MiB")
 w("")
 w("## Reproducing")
 w("")

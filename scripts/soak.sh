@@ -24,7 +24,8 @@ fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LINEFUSE_SOAK_SECONDS="$seconds"
 export LINEFUSE_SOAK_REPORT="$build/soak.json"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# Without the quarantine, freed memory is given back and the resident size can be compared.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 log="$build/soak.log"
 set +e

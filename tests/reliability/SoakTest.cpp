@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -28,6 +29,18 @@
 #include "support/ContentServerFixture.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -147,8 +160,12 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         if (HasFatalFailure()) return;
     }
 
+    // The first third of the plays is warm-up: the caches of pictures, glyphs, hue-shifted backgrounds
+    // and popup art fill as each stage, popup and language is met for the first time (measured: resident
+    // memory rises for the first ~40 plays, then stays flat for hundreds). Growth is judged after it.
     const std::size_t Tenth = std::max<std::size_t>(1, Rss.size() / 10);
-    const double First = Median(std::vector<double>(Rss.begin(), Rss.begin() + Tenth));
+    const std::size_t WarmUp = Rss.size() / 3;
+    const double First = Median(std::vector<double>(Rss.begin() + WarmUp, Rss.begin() + WarmUp + Tenth));
     const double Last = Median(std::vector<double>(Rss.end() - Tenth, Rss.end()));
     const double Growth = First > 0 ? (Last - First) / First * 100.0 : 0;
     std::printf(
@@ -164,7 +181,17 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     }
     if (!Uncleared.empty())
         std::printf("soak: solutions that do not clear their stage:%s\n", Uncleared.c_str());
-    EXPECT_LE(Growth, Tolerance) << "resident memory grew from " << First << " to " << Last << " MiB";
+    // AddressSanitizer keeps freed blocks in a quarantine (256 MiB unless told otherwise), which the
+    // resident size shows as growth; there the comparison holds only with the quarantine turned off
+    // (scripts/soak.sh does: ASAN_OPTIONS=quarantine_size_mb=0).
+    const char* AsanOptions = std::getenv("ASAN_OPTIONS");
+    const bool Quarantine =
+        kAddressSanitizer && !(AsanOptions && std::strstr(AsanOptions, "quarantine_size_mb=0"));
+    if (Quarantine) {
+        std::printf("soak: memory growth not judged under AddressSanitizer with its quarantine on\n");
+    } else {
+        EXPECT_LE(Growth, Tolerance) << "resident memory grew from " << First << " to " << Last << " MiB";
+    }
 
     if (const char* Report = std::getenv("LINEFUSE_SOAK_REPORT"); Report && *Report) {
         nlohmann::ordered_json J;
