@@ -2,6 +2,7 @@
 
 #include "core/SVC.h"
 #include "data/entities/StageState.h"
+#include "game/ClearSequence.h"
 #include "game/GimmickManager.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/SceneObject.h"
@@ -19,21 +20,15 @@ void GameObserver::OnFrame() {
 }
 
 void GameObserver::ClearSequence() {
-    StageService& stage = SVC::Stage();
-    const int level = stage.CurrentLevel;
-    const int stageId = stage.CurrentStageId;
-    stage.UpdateStageState(level, stageId, StageState::Clear);
-    ShowClearMessage();
+    // Records the clear, then the notification prompt, review request or interstitial by their rules,
+    // then the result popup.
+    ::ClearSequence::Run(*this);
 }
 
-void GameObserver::ShowClearMessage() {
-    lf::SceneObject* message = lf::SceneObject::Create(ClearMessageName);
-    message->GetTransform().SetPosition(glm::vec3(0.0f, 1.2f, 0.0f));
-    auto* text = message->AddComponent<lf::TextRenderer>();
-    text->Text = "clear";
-    text->FontSize = 1.1f;
-    text->TextColor = lf::Color(1.0f, 1.0f, 1.0f, 0.95f);
-    text->Alignment = lf::render::TextAlign::MiddleCenter;
-    text->Pivot = {0.5f, 0.5f};
-    text->SortingOrder = 30;
+void GameObserver::ShowPopupResult(std::int32_t Level, std::int32_t StageId) {
+    ::ClearSequence::ShowPopupResult(*this, Level, StageId);
+}
+
+void GameObserver::ShowReviewPopup() {
+    ::ClearSequence::ShowReviewPopup(*this);
 }

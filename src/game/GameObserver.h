@@ -4,9 +4,9 @@
 // after their splash), the current GameState is set to Clear, so the test fires once per stage and line
 // drawing stops, and the clear hand-over (ClearSequence) runs in the same frame.
 //
-// ClearSequence is the one place where a clear is handed on: for now it records the clear
-// (SVC::Stage().UpdateStageState(level, stage, Clear), which saves it) and shows a plain "clear" message
-// over the board. The full sequence with the result popup replaces its body.
+// ClearSequence is the one place where a clear is handed on: it runs the clear sequence (the clear
+// recorded and saved, the notification prompt, review request or interstitial by their rules, then the
+// result popup).
 #include <cstdint>
 
 #include "platform/scene/Component.h"
@@ -25,16 +25,15 @@ class GameObserver : public lf::Component {
 
     // The hand-over after a clear (see above).
     void ClearSequence();
+    void ShowPopupResult(std::int32_t Level, std::int32_t StageId);
+    void ShowReviewPopup();
 
     // Frames stepped by this component before the clear (the frame of the clear included), and whether the
     // clear happened. Single-stage runs report them.
     std::uint64_t FramesUntilClear() const { return framesUntilClear_; }
     bool IsCleared() const { return cleared_; }
 
-    static constexpr const char* ClearMessageName = "ClearMessage";
-
   private:
-    void ShowClearMessage();
     std::uint64_t framesUntilClear_ = 0;
     bool cleared_ = false;
 };

@@ -5,6 +5,7 @@
 #include "game/DrawLine.h"
 #include "game/GameObserver.h"
 #include "game/GimmickModel.h"
+#include "game/InGamePresenter.h"
 #include "game/ObjectGenerator.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -23,18 +24,6 @@ using lf::SceneObject;
 namespace {
 
 // Typed keys of the desktop build until the screen's buttons exist: R retries, H shows the hints.
-class InGameKeys : public lf::Component {
-  public:
-    lf::Handle<SceneObject> Hints;
-
-    void OnFrame() override {
-        for (char c : lf::Input::TypedText()) {
-            if (c == 'r' || c == 'R') lf::SceneManager::LoadScene(InGameScene::Name);
-            if ((c == 'h' || c == 'H') && Hints) Hints->SetActive(!Hints->ActiveSelf());
-        }
-    }
-};
-
 void AddBackground() {
     // A deep blue field with a lighter band behind the middle of the board.
     SceneObject* bg = SceneObject::Create("Background");
@@ -90,7 +79,8 @@ void Build(lf::Scene&) {
     auto* observer = stage->AddComponent<GameObserver>();
     observer->Colors = colors;
 
-    stage->AddComponent<InGameKeys>()->Hints = hints;
+    // The screen furniture: stage number, retry, hint and share buttons.
+    InGamePresenter::Build(hints);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // outcome at every play (whether a recorded solution clears its stage is the board tests' concern; a
 // solution being re-recorded must not make this test fail), at least one must clear; resident memory is
 // sampled after every play and the median of the last tenth of the samples must stay within 5 %
-// (LINEFUSE_SOAK_RSS_TOLERANCE, percent) of the median of the first tenth. With LINEFUSE_SOAK_REPORT=FILE the
+// (LINEFUSE_SOAK_RSS_TOLERANCE, percent) of the median of the tenth that follows the warm-up (the first
+// half of the plays, while the caches fill). With LINEFUSE_SOAK_REPORT=FILE the
 // figures (frame times p50/p99/max, memory, game time, plays) are written there as JSON for the performance
 // report. scripts/soak.sh runs the long version.
 #include <unistd.h>
@@ -160,16 +161,17 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         if (HasFatalFailure()) return;
     }
 
-    // The first third of the plays is warm-up: the caches of pictures, glyphs, hue-shifted backgrounds
-    // and popup art fill as each stage, popup and language is met for the first time (measured: resident
-    // memory rises for the first ~40 plays, then stays flat for hundreds). Growth is judged after it.
+    // The first half of the plays is warm-up: the caches of pictures, glyphs, hue-shifted backgrounds
+    // and popup art fill as each stage and popup is met for the first time (measured with the result popup
+    // after every clear: 50 MiB over the first plays, 81 MiB after 60 plays and still 81 MiB after 139).
+    // Growth is judged after it, between the tenth that follows the warm-up and the last tenth.
     const std::size_t Tenth = std::max<std::size_t>(1, Rss.size() / 10);
-    const std::size_t WarmUp = Rss.size() / 3;
+    const std::size_t WarmUp = Rss.size() / 2;
     const double First = Median(std::vector<double>(Rss.begin() + WarmUp, Rss.begin() + WarmUp + Tenth));
     const double Last = Median(std::vector<double>(Rss.end() - Tenth, Rss.end()));
     const double Growth = First > 0 ? (Last - First) / First * 100.0 : 0;
     std::printf(
-        "soak: %d plays (%d cleared), %.0f s of game time, resident %.1f MiB first tenth, %.1f MiB "
+        "soak: %d plays (%d cleared), %.0f s of game time, resident %.1f MiB after warm-up, %.1f MiB "
         "last tenth (%+.1f %%), frame p50 %.2f ms p99 %.2f ms max %.2f ms\n",
         Plays, Clears, GameSeconds, First, Last, Growth, Percentile(FrameMs, 50), Percentile(FrameMs, 99),
         Percentile(FrameMs, 100));

@@ -29,6 +29,7 @@
 #include "platform/scene/SceneObject.h"
 #include "scenes/InGameScene.h"
 #include "scenes/rig/RigLibrary.h"
+#include "scenes/ui/GamePopupTemplates.h"
 #include "services/StageService.h"
 #include "support/EngineTest.h"
 #include "support/RunProgram.h"
@@ -90,6 +91,7 @@ class BoardTest : public EngineTest {
         io::Paths::SetDataDir(data_->Path());
         RigLibrary::RegisterAll();
         InGameScene::Register();
+        GamePopupTemplates::Register();
         SceneManager::RegisterScene(
             "BoardTestStart", [](Scene&) { SceneObject::Create("Managers")->AddComponent<TQGameManager>(); });
         ASSERT_TRUE(Driver().Start("BoardTestStart"));

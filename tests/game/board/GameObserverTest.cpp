@@ -7,6 +7,7 @@
 #include "game/GimmickManager.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/stage/JsonToObjectUtil.h"
+#include "ui/popup/PopupResult.h"
 
 namespace lf::testing::board {
 namespace {
@@ -14,10 +15,11 @@ namespace {
 using State = GimmickManager::State;
 using GameStateTest = BoardTest;
 
-int ClearMessages() {
+// Result popups open over the board (the clear sequence ends in one).
+int ResultPopups() {
     int n = 0;
     for (SceneObject* o : SceneObject::All())
-        n += o->Name() == GameObserver::ClearMessageName && !o->IsDestroying();
+        n += o->GetComponent<PopupResult>() != nullptr && !o->IsDestroying();
     return n;
 }
 
@@ -70,9 +72,9 @@ TEST_F(GameStateTest, AnEmptyStageIsClearedOnceAndRecorded) {
     ASSERT_NE(Observer(), nullptr);
     EXPECT_TRUE(Observer()->IsCleared());
     EXPECT_EQ(row->State, StageState::Clear);
-    EXPECT_EQ(ClearMessages(), 1);
+    EXPECT_EQ(ResultPopups(), 1);
     Step(30);
-    EXPECT_EQ(ClearMessages(), 1);  // the test fires once
+    EXPECT_EQ(ResultPopups(), 1);  // the test fires once
     EXPECT_TRUE(GIMMICK::I().IsState(State::Clear));
 }
 

@@ -140,7 +140,9 @@ TEST_F(ObjectGeneratorTest, BuildsEveryKindAsConfigured) {
                   Record(5, {0, -2.6f, 0}, cup18, "Wall"), Record(5, {0, -2.6f, 0}, cup27, "Wall"),
                   Record(6, hookPos, {4.4f, 0.36f, 0.8f}, "Wall", {0, 0, 90})},
                  {Record(1, {0.1f, -1.3f, 0}, {6.3f, 0.1f}, "", {0, 0, -68}, {1, 1, 1})});
-    PlayDocument(doc);
+    // As after the stage select (which clears the designer's hint flag), on a stage not in hint mode.
+    GM::I()->MakerData->IsHintMode = false;
+    PlayDocument(doc, 1, 2);
     SceneObject* colors = ContainerAny("Colors");
     SceneObject* gimmicks = ContainerAny("Gimmicks");
     SceneObject* hints = ContainerAny("Hints");

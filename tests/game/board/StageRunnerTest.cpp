@@ -81,7 +81,8 @@ TEST_F(StageRunnerTest, AStageOfTheMasterDataIsPlayedByItsScriptAndReportsTheCle
     StepRun(60 * 40);
     ASSERT_TRUE(StageRunner::IsCleared());
     EXPECT_EQ(StageRunner::ClearFrame(), static_cast<std::uint64_t>(expected));
-    EXPECT_EQ(SVC::Stage().CurrentStageId, stage.StageId);
+    // The result popup of the clear has already moved the current stage on to the next one.
+    EXPECT_EQ(SVC::Stage().CurrentStageId, stage.StageId + 1);
     EXPECT_EQ(app::HeadlessReport::Extras()["stageCleared"], true);
     EXPECT_EQ(app::HeadlessReport::Extras()["clearFrame"], StageRunner::ClearFrame());
     ::testing::internal::CaptureStdout();
