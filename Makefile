@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Extra options for the game started by `make play`, e.g. make play ARGS="--data-dir /tmp/lf".
 ARGS ?=
 
-.PHONY: play test test-asan build-debug build-release build-asan bench fuzz format deps clean
+.PHONY: play test test-asan build-debug build-release build-asan bench fuzz soak perf-report format deps clean
 
 deps:
 	@bash scripts/deps.sh
@@ -38,6 +38,15 @@ bench: build-release
 
 fuzz: build-fuzz
 	@bash scripts/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# The long soak under the sanitizers (30 minutes unless SOAK_SECONDS says otherwise).
+SOAK_SECONDS ?= 1800
+soak: build-asan
+	@bash scripts/soak.sh build/asan $(SOAK_SECONDS)
+
+# Regenerates docs/performance.md from the benchmarks, start-up and a scripted play session.
+perf-report: deps
+	@bash scripts/perf-report.sh build/perf
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
