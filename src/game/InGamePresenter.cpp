@@ -104,6 +104,12 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
         if (SceneObject* stage = SceneObject::Find("Stage"))
             if (auto* generator = stage->GetComponent<ObjectGenerator>()) Hints = generator->Hints.Get();
     lf::ui::Canvas* root = UiKit::Root("InGameCanvas", 0);
+    // On the main camera, like the popups' roots, so that popups (stacked over it by their count) draw and
+    // take taps above the furniture; an overlay root would stay on top of every popup.
+    if (lf::Camera* camera = lf::Camera::Main()) {
+        root->Mode = lf::ui::RenderMode::ScreenSpaceCamera;
+        root->SetWorldCamera(camera);
+    }
     SceneObject* screen = &root->Object();
     SceneObject* safe = UiKit::Stretch(screen, "SafeArea");
     safe->AddComponent<SafeAreaBounds>();
