@@ -398,13 +398,15 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
 
 // Destroying the data manager cancels the download in flight at once instead of waiting for the answer.
 TEST_F(StartupTest, DestroyingTheDataManagerCancelsItsRequest) {
-    StartServer({"--fault", "/prd/version.json.encrypted.zip=delay:2500"});
+    // The reply would come after 8 s; the destroy must not wait for it (the bound leaves room for a
+    // loaded machine running the sanitizers).
+    StartServer({"--fault", "/prd/version.json.encrypted.zip=delay:8000"});
     BeginRun(10.0);
     ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->CurrentDownload() == DownloadTypes::Version; }));
     const auto Before = Clock::now();
     lf::SceneObject::Destroy(&GD::I()->Object());
     driver_->Step(2);
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - Before).count(), 2.0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - Before).count(), 5.0);
     EXPECT_EQ(GD::I(), nullptr);
     EXPECT_TRUE(OnScene("Loading"));
 }
