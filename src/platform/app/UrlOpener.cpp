@@ -1,16 +1,10 @@
 #include "platform/app/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/app/Process.h"
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-
-extern char** environ;
 
 namespace lf::app {
 
@@ -43,48 +37,6 @@ bool StartsWithNoCase(const std::string& Text, const char* Prefix) {
     for (std::size_t i = 0; Prefix[i]; ++i) {
         if (i >= Text.size() || std::tolower(static_cast<unsigned char>(Text[i])) != Prefix[i]) return false;
     }
-    return true;
-}
-
-// The opener's full path found on PATH; empty when there is none.
-std::string FindOnPath(const std::string& Name) {
-    if (Name.find('/') != std::string::npos) return access(Name.c_str(), X_OK) == 0 ? Name : std::string();
-    const char* Path = std::getenv("PATH");
-    std::string Dirs = Path ? Path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t Start = 0;
-    while (Start <= Dirs.size()) {
-        std::size_t End = Dirs.find(':', Start);
-        if (End == std::string::npos) End = Dirs.size();
-        std::string Dir = Dirs.substr(Start, End - Start);
-        if (!Dir.empty()) {
-            std::string Candidate = Dir + "/" + Name;
-            struct stat St {};
-            if (::stat(Candidate.c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
-                access(Candidate.c_str(), X_OK) == 0)
-                return Candidate;
-        }
-        Start = End + 1;
-    }
-    return {};
-}
-
-bool Spawn(const std::vector<std::string>& Args) {
-    const std::string Program = FindOnPath(Args.at(0));
-    if (Program.empty()) {
-        Log("url: no '" + Args.at(0) + "' on PATH; the page cannot be opened on this desktop");
-        return false;
-    }
-    std::vector<char*> Argv;
-    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    pid_t Pid = 0;
-    if (int Err = posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Argv.data(), environ); Err != 0) {
-        Log("url: the opener could not be started (error " + std::to_string(Err) + ")");
-        return false;
-    }
-    // xdg-open hands the address to the browser and returns quickly; reap it so no zombie is left.
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
     return true;
 }
 
@@ -122,7 +74,12 @@ bool UrlOpener::Open(const std::string& Url) {
         Name = Config().OpenerName;
     }
     const std::vector<std::string> Args{Name, Url};
-    return L ? L(Args) : Spawn(Args);
+    if (L) return L(Args);
+    // xdg-open hands the address to the browser and returns quickly.
+    std::string Error;
+    if (RunProgram(Args, Error)) return true;
+    Log("url: " + Error + "; the page cannot be opened on this desktop");
+    return false;
 }
 
 void UrlOpener::SetLauncher(Launcher L) {

@@ -1,6 +1,5 @@
 #include "platform/sdk/LocalNotifications.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +13,10 @@
 
 #include "platform/app/App.h"
 #include "platform/app/FrameSystem.h"
+#include "platform/app/Process.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/EngineLog.h"
-
-extern char** environ;
 
 namespace lf::sdk {
 
@@ -111,36 +109,18 @@ void ReapChildren() {
     }
 }
 
-std::filesystem::path FindOnPath(const std::string& Program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    std::string_view rest(path);
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (dir.empty()) continue;  // an empty entry (the current folder) is not searched
-        const auto candidate = std::filesystem::path(std::string(dir)) / Program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
 // Shows one notification on the desktop: notify-send with the texts as separate arguments after "--",
 // so that no text is taken for an option and nothing passes through a shell.
 void DesktopNotifier(const std::string& Title, const std::string& Message) {
     ReapChildren();
-    const auto program = FindOnPath("notify-send");
-    if (program.empty()) {
+    if (app::FindProgram("notify-send").empty()) {
         detail::EngineWarning("local notification (no desktop notifier): " + Title + ": " + Message);
         return;
     }
-    std::string arg0 = program.string(), appName = "--app-name=Linefuse", end = "--";
-    std::string title = Title, message = Message;
-    char* argv[] = {arg0.data(), appName.data(), end.data(), title.data(), message.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        detail::EngineWarning("local notification: cannot start notify-send: " + Title + ": " + Message);
+    std::string error;
+    const pid_t pid = app::StartProgram({"notify-send", "--app-name=Linefuse", "--", Title, Message}, error);
+    if (pid < 0) {
+        detail::EngineWarning("local notification: " + error + ": " + Title + ": " + Message);
         return;
     }
     State().Children.push_back(pid);

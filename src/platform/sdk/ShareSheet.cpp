@@ -1,21 +1,14 @@
 #include "platform/sdk/ShareSheet.h"
 
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "platform/app/App.h"
+#include "platform/app/Process.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/MainThread.h"
-
-extern char** environ;
 
 namespace lf::sdk {
 
@@ -40,27 +33,6 @@ ShareActivityType ActivityFromEnvironment() {
     return ShareActivityType::Other;
 }
 
-std::string FindOnPath(const std::string& Name) {
-    if (Name.find('/') != std::string::npos) return access(Name.c_str(), X_OK) == 0 ? Name : std::string();
-    const char* Path = std::getenv("PATH");
-    std::string Dirs = Path ? Path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t Start = 0;
-    while (Start <= Dirs.size()) {
-        std::size_t End = Dirs.find(':', Start);
-        if (End == std::string::npos) End = Dirs.size();
-        std::string Dir = Dirs.substr(Start, End - Start);
-        if (!Dir.empty()) {
-            std::string Candidate = Dir + "/" + Name;
-            struct stat St {};
-            if (::stat(Candidate.c_str(), &St) == 0 && S_ISREG(St.st_mode) &&
-                access(Candidate.c_str(), X_OK) == 0)
-                return Candidate;
-        }
-        Start = End + 1;
-    }
-    return {};
-}
-
 bool DefaultLaunch(const std::vector<std::string>& Args) {
     app::App* A = app::App::Current();
     if (!A || A->IsHeadless()) return false;  // nobody would see the folder
@@ -79,24 +51,11 @@ void Report(bool Completed) {
 }  // namespace
 
 bool SpawnDetached(const std::vector<std::string>& Args) {
-    if (Args.empty()) return false;
-    const std::string Program = FindOnPath(Args[0]);
-    if (Program.empty()) {
-        Log("no '" + Args[0] + "' on PATH; the shared folder is not opened");
-        return false;
-    }
-    std::vector<char*> Argv;
-    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-    Argv.push_back(nullptr);
-    pid_t Pid = 0;
-    if (int Err = posix_spawn(&Pid, Program.c_str(), nullptr, nullptr, Argv.data(), environ); Err != 0) {
-        Log("the opener could not be started (" + std::string(std::strerror(Err)) + ")");
-        return false;
-    }
-    // xdg-open hands the folder to the file manager and returns quickly; reap it so no zombie is left.
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return true;
+    // xdg-open hands the folder to the file manager and returns quickly.
+    std::string Error;
+    if (app::RunProgram(Args, Error)) return true;
+    Log(Error + "; the shared folder is not opened");
+    return false;
 }
 
 void ShareSheet::SetCompletionHandler(CompletionHandler Handler) {
