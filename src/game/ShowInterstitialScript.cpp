@@ -1,44 +1,9 @@
 #include "game/ShowInterstitialScript.h"
 
-#include <functional>
-#include <utility>
-
-#include "core/SVC.h"
 #include "platform/sdk/MediationAds.h"
 #include "services/AdService.h"
-#include "util/TQUtil.h"
 
-namespace {
-
-// Takes the callback out, then runs it.
-void RunAndEmpty(std::function<void()>& Callback) {
-    auto cb = std::move(Callback);
-    Callback = nullptr;
-    TQUtil::SafeCall(cb);
-}
-
-}  // namespace
-
-AdService* ShowInterstitialScript::Service() const {
-    if (Target) return Target;
-    auto* gm = TQGameManager::Instance();
-    return gm ? gm->AdService.get() : nullptr;
-}
-
-void ShowInterstitialScript::OnFirstActivate() {
-    SubscribeEvents();
-}
-
-void ShowInterstitialScript::OnDestroy() {
-    if (subscribed_) --subscribedCount_;
-    subscribed_ = false;
-}
-
-void ShowInterstitialScript::SubscribeEvents() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    ++subscribedCount_;
-    auto& sdk = lf::sdk::MediationAds::Instance();
+void ShowInterstitialScript::Subscribe(lf::sdk::MediationAds& sdk) {
     sdk.InterstitialShowSucceeded()
         .Subscribe([this](const lf::rx::Unit&) {
             if (auto* s = Service()) RunAndEmpty(s->FullScreenAdSuccessCB);
