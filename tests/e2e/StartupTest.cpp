@@ -47,6 +47,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
 #include "services/StageService.h"
+#include "support/ContentServerFixture.h"
 #include "tools/ToolProcess.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
@@ -57,170 +58,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path MakeTemp(const std::string& Stem) {
-    for (int I = 0;; ++I) {
-        fs::path P =
-            fs::temp_directory_path() / (Stem + std::to_string(::getpid()) + "-" + std::to_string(I));
-        std::error_code Ec;
-        if (fs::create_directory(P, Ec)) return P;
-    }
-}
+using content_fixture::EditJson;
+using content_fixture::Publish;
 
-// The build's packaged key store: the game copies it at start, the server encrypts the time with it.
-fs::path PackageKeyStore() {
-    return fs::path(LINEFUSE_BINARY_DIR) / "resources" / "Data.bytes";
-}
-
-// Publishes a content folder into Out; Edit may change a copy of the repository's content first.
-void Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Edit = {}) {
-    fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
-    fs::path Copy;
-    if (Edit) {
-        Copy = MakeTemp("lf-content-");
-        fs::copy(Source, Copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        Edit(Copy);
-        Source = Copy;
-    }
-    const publish::Publication Pub = publish::Read(Source);
-    ASSERT_TRUE(Pub.IsOk());
-    ASSERT_TRUE(publish::WriteOutput(Pub, Out));
-    if (!Copy.empty()) fs::remove_all(Copy);
-}
-
-void EditJson(const fs::path& File, const std::function<void(nlohmann::ordered_json&)>& Change) {
-    nlohmann::ordered_json Doc;
-    {
-        std::ifstream In(File);
-        Doc = nlohmann::ordered_json::parse(In);
-    }
-    Change(Doc);
-    std::ofstream(File) << Doc.dump(2);
-}
-
-class StartupTest : public ::testing::Test {
+// The running game against a content server of its own (tests/support/ContentServerFixture.h).
+class StartupTest : public content_fixture::ContentServerFixture {
   protected:
-    void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ASSERT_TRUE(fs::exists(PackageKeyStore())) << "the build writes resources/Data.bytes";
-        root_ = MakeTemp("lf-startup-");
-        prd_ = root_ / "prd";
-        data_ = root_ / "data";
-        fs::create_directories(prd_);
-        fs::create_directories(data_);
-        Publish(prd_);
-        LoadingScene::Register();
-        TitleScene::Register();
-        lf::app::UrlOpener::SetLauncher([this](const std::vector<std::string>& Args) {
-            opened_.push_back(Args.back());
-            return true;
-        });
-    }
-
-    void TearDown() override {
-        EndRun();
-        server_.reset();
-        lf::app::UrlOpener::SetLauncher(nullptr);
-        std::error_code Ec;
-        fs::remove_all(root_, Ec);
-    }
-
-    // Starts the content server (on Port, or a free one the first time).
-    void StartServer(std::vector<std::string> Extra = {}) {
-        server_.reset();
-        std::vector<std::string> Args = {"--root",     prd_.string(),
-                                         "--keystore", PackageKeyStore().string(),
-                                         "--port",     std::to_string(port_)};
-        Args.insert(Args.end(), Extra.begin(), Extra.end());
-        for (int Attempt = 0; Attempt < 50; ++Attempt) {
-            server_ = std::make_unique<tool_test::ContentServer>(Args, root_ / "server.log");
-            if (server_->Start()) break;
-            server_.reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the old port is still closing
-        }
-        ASSERT_NE(server_, nullptr) << "the content server did not start";
-        port_ = server_->Port();
-    }
-
-    // One launch of the game in this process: private folder data_, the start scene "Loading".
-    void BeginRun(double TimeOut = 0.4) {
-        EndRun();
-        lf::io::Paths::SetDataDir(data_);
-        lf::io::Paths::SetCacheDir(root_ / "cache");
-        lf::app::Options Opt;
-        Opt.Headless = true;
-        Opt.ContentUrl = "http://127.0.0.1:" + std::to_string(port_);
-        lf::app::SetCurrentOptions(Opt);
-        TQDataManager::SetTimeOutSecondsForTests(TimeOut);
-        driver_ = std::make_unique<lf::app::HeadlessDriver>();
-        ASSERT_TRUE(driver_->Start(LoadingScene::Name));
-    }
-
-    void EndRun() {
-        if (driver_) driver_->GetApp().Quit();
-        driver_.reset();
-        TQTimeUtil::ServerTimeHost.clear();
-        TQTimeUtil::StoreMaintenanceFlag = nullptr;
-        TQTimeUtil::ShowRetryPopup = nullptr;
-        TQTimeUtil::DiffTimeFromServer = 0;
-        PopupHooks::SetCanDraw = nullptr;
-        PopupHooks::PlaySE = nullptr;
-        PopupMasterLoadError::Instance.Reset();
-        TQDataManager::SetTimeOutSecondsForTests(0);
-        AbstructDAO::Define::SetLogSink(nullptr);
-        TQAdvancedDebugLog::SetLogEnabled(true);
-        KeyStoreUtility::ClearCache();
-        lf::sdk::MediationAds::Instance().Reset();
-        lf::sdk::RectangleAds::Reset();
-        lf::sdk::Attribution::ResetForTests();
-        lf::sdk::Social::ResetForTests();
-        lf::sdk::CrashKit::ResetForTests();
-        lf::app::SetCurrentOptions({});
-        lf::io::Paths::SetDataDir({});
-        lf::io::Paths::SetCacheDir({});
-    }
-
-    // Steps frames (real time passes) until Pred or the time limit.
-    bool StepUntil(const std::function<bool()>& Pred, double Seconds = 10.0) {
-        const auto End = Clock::now() + std::chrono::duration<double>(Seconds);
-        while (Clock::now() < End) {
-            driver_->Step(1);
-            if (Pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    void StepFor(double Seconds) {
-        StepUntil([] { return false; }, Seconds);
-    }
-
-    static bool OnScene(const std::string& Name) {
-        return !lf::SceneManager::IsLoadPending() && lf::SceneManager::ActiveScene().Name() == Name;
-    }
-    static std::vector<std::string> Downloaded() {
-        TQDataManager* Data = GD::I();
-        return Data ? Data->Downloaded() : std::vector<std::string>{};
-    }
-    static PopupCommon* ErrorPopup() { return PopupMasterLoadError::Instance.Get(); }
     static std::string Text(const lf::ui::Label* L) { return L ? L->GetText() : std::string("<none>"); }
-
-    void Tap(lf::SceneObject& O) {
-        lf::ui::UiSystem::LayoutNow();
-        auto* Rt = O.GetComponent<lf::ui::RectTransform>();
-        glm::vec3 C[4];
-        Rt->GetWorldCorners(C);
-        const glm::vec2 At = lf::ui::Canvas::RootFor(O)->WorldToScreen((C[0] + C[2]) * 0.5f);
-        driver_->Touch(lf::TouchPhase::Began, At);
-        driver_->Step(1);
-        driver_->Touch(lf::TouchPhase::Ended, At);
-        driver_->Step(1);
-    }
-
-    fs::path root_, prd_, data_;
-    int port_ = 0;
-    std::unique_ptr<tool_test::ContentServer> server_;
-    std::unique_ptr<lf::app::HeadlessDriver> driver_;
-    std::vector<std::string> opened_;
 };
 
 TEST_F(StartupTest, FirstStartDownloadsVersionGameStageInOrderAndOpensLevelOne) {
@@ -259,10 +103,10 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     EndRun();
 
     // A raised game version: only the game file.
-    Publish(prd_, [](const fs::path& Content) {
+    ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "manifest.json",
                  [](nlohmann::ordered_json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
-    });
+    }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game"}));
@@ -270,20 +114,20 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     EndRun();
 
     // every_time_update 1: both files at every start.
-    Publish(prd_, [](const fs::path& Content) {
+    ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
                  [](nlohmann::ordered_json& T) { T["rows"][0]["every_time_update"] = 1; });
-    });
+    }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
 }
 
 TEST_F(StartupTest, RequiredUpdateShowsTheStorePopupAndStops) {
-    Publish(prd_, [](const fs::path& Content) {
+    ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
                  [](nlohmann::ordered_json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
-    });
+    }));
     StartServer();
     BeginRun();
     PopupCommon* Popup = nullptr;
@@ -391,7 +235,7 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
     ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); }));
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
     EXPECT_FALSE(GM::I()->IsMasterCached);
-    Publish(prd_);
+    ASSERT_TRUE(Publish(prd_));
     Tap(ErrorPopup()->OkButton()->Object());
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
 }
