@@ -439,7 +439,9 @@ class PlayController : public lf::Component {
     std::string status_;
 };
 
-void BuildPlay(lf::Scene&) {
+// The camera of both editor scenes: the board (the game's portrait screen) fills the left part of the
+// output, the panel the rest; the board's own background behind the objects.
+lf::Camera* AddCameraAndBoard() {
     const float HalfWidth = InGameScene::CameraSize * EditorScene::Width / EditorScene::Height;
     SceneObject* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->GetTransform().SetPosition(glm::vec3(HalfWidth - kBoardHalfWidth, 0.0f, -10.0f));
@@ -455,6 +457,11 @@ void BuildPlay(lf::Scene&) {
     bg->SetSprite(lf::render::SpriteLibrary::Get("square"));
     bg->SetColor(Color::FromHex(0x17203A));
     bg->SortingOrder = -30;
+    return camera;
+}
+
+void BuildPlay(lf::Scene&) {
+    AddCameraAndBoard();
 
     SceneObject::Create("Managers")->AddComponent<TQGameManager>();
     SceneObject* gimmicks = SceneObject::Create("Gimmicks");
@@ -489,37 +496,18 @@ void BuildPlay(lf::Scene&) {
 void AddGrid(SceneObject* root) {
     const Color Minor(1.0f, 1.0f, 1.0f, 0.05f), Major(1.0f, 1.0f, 1.0f, 0.12f);
     const float H = InGameScene::CameraSize;
-    int N = 0;
     for (float x = -3.0f; x <= 3.01f; x += 0.5f) {
         auto* l = AddLine(root, "GridX", std::fabs(std::fmod(x, 1.0f)) < 0.01f ? Major : Minor, 0.015f, -20);
         l->SetPositions({{x, -H, 1.0f}, {x, H, 1.0f}});
-        ++N;
     }
     for (float y = -5.5f; y <= 5.51f; y += 0.5f) {
         auto* l = AddLine(root, "GridY", std::fabs(std::fmod(y, 1.0f)) < 0.01f ? Major : Minor, 0.015f, -20);
         l->SetPositions({{-kBoardHalfWidth, y, 1.0f}, {kBoardHalfWidth, y, 1.0f}});
     }
-    (void)N;
 }
 
 void Build(lf::Scene&) {
-    const float HalfWidth = InGameScene::CameraSize * EditorScene::Width / EditorScene::Height;
-    SceneObject* cameraObject = SceneObject::Create("Main Camera");
-    // The board (the game's portrait screen) fills the left part of the output; the panel the rest.
-    cameraObject->GetTransform().SetPosition(glm::vec3(HalfWidth - kBoardHalfWidth, 0.0f, -10.0f));
-    auto* camera = cameraObject->AddComponent<lf::Camera>();
-    camera->OrthographicSize = InGameScene::CameraSize;
-    camera->IsMainCamera = true;
-    camera->BackgroundColor = Color::FromHex(0x0C1222);
-
-    SceneObject* board = SceneObject::Create("BoardBackground");
-    board->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
-    board->GetTransform().SetLocalScale(
-        glm::vec3(kBoardHalfWidth * 2.0f, InGameScene::CameraSize * 2.0f, 1.0f));
-    auto* bg = board->AddComponent<lf::SpriteRenderer>();
-    bg->SetSprite(lf::render::SpriteLibrary::Get("square"));
-    bg->SetColor(Color::FromHex(0x17203A));
-    bg->SortingOrder = -30;
+    lf::Camera* camera = AddCameraAndBoard();
 
     SceneObject* grid = SceneObject::Create("Grid");
     AddGrid(grid);
