@@ -77,8 +77,11 @@ def perturb(touches, rng):
 class Server:
     def __init__(self, build):
         res = os.path.join(build, "resources")
-        subprocess.run([os.path.join(build, "linefuse-publish"), os.path.join(ROOT, "content"), "--out",
-                        os.path.join(res, "prd")], check=True, stdout=subprocess.DEVNULL)
+        # The master files only supply tables here (the stage itself comes from --stage-file): publish
+        # once, so several designers' runs never race on the folder or trip over a half-written document.
+        if not os.path.exists(os.path.join(res, "prd", "stage.json.encrypted.zip")):
+            subprocess.run([os.path.join(build, "linefuse-publish"), os.path.join(ROOT, "content"), "--out",
+                            os.path.join(res, "prd")], check=True, stdout=subprocess.DEVNULL)
         self.proc = subprocess.Popen([os.path.join(build, "linefuse-content"), "--root", os.path.join(res, "prd"),
                                       "--keystore", os.path.join(res, "Data.bytes"), "--port", "0"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
