@@ -50,6 +50,22 @@ void HeadlessDriver::Touch(TouchPhase phase, glm::vec2 position, int finger) {
     Input::Enqueue(PointerEvent{*kind, finger < 0 ? 0 : finger, position});
 }
 
+void HeadlessDriver::PressKey(Key key) {
+    Input::EnqueueKeyEvent(key, true);
+}
+
+void HeadlessDriver::ReleaseKey(Key key) {
+    Input::EnqueueKeyEvent(key, false);
+}
+
+void HeadlessDriver::PressShortcut(Key key, std::initializer_list<Key> modifiers) {
+    for (Key m : modifiers) Input::EnqueueKeyEvent(m, true);
+    Input::EnqueueKeyEvent(key, true);
+    // The releases are second changes of the same keys, so they wait for the frame after the press.
+    Input::EnqueueKeyEvent(key, false);
+    for (Key m : modifiers) Input::EnqueueKeyEvent(m, false);
+}
+
 SceneObject* HeadlessDriver::Find(std::string_view name, bool includeInactive) const {
     if (!includeInactive) return SceneObject::Find(name);
     for (auto* o : SceneObject::All())

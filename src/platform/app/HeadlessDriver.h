@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,12 @@ class HeadlessDriver {
 
     // Injects one touch event for the next frame (screen pixels, origin bottom-left, y up).
     void Touch(TouchPhase phase, glm::vec2 position, int finger = 0);
+    // Injects a key press or release for the next frame (see Input: the key state).
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    // A shortcut for the next frames: the modifiers go down with the key in the next frame, and all
+    // are released in the frame after it (Ctrl+Z: PressShortcut(Key::Z, {Key::Ctrl})).
+    void PressShortcut(Key key, std::initializer_list<Key> modifiers = {});
 
     SceneObject* Find(std::string_view name, bool includeInactive = false) const;
     SceneObject* FindWithTag(std::string_view tag) const;

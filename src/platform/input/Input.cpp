@@ -1,12 +1,26 @@
 #include "platform/input/Input.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace lf {
 namespace {
 constexpr int kNone = -2;  // no pointer owns the primary pointer
+
+// Keys and the right and middle mouse buttons share one table: the keys first, then buttons 1 and 2.
+constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+constexpr std::size_t kButtonSlots = kKeyCount + 2;
+
+struct ButtonState {
+    bool Held = false;
+    bool DownThisFrame = false;
+    bool UpThisFrame = false;
+};
+struct ButtonEvent {
+    std::size_t Slot = 0;
+    bool Down = false;
+};
 
 struct InputState {
     bool Down = false;
@@ -20,10 +34,18 @@ struct InputState {
     glm::vec2 Scroll{0.0f}, QueuedScroll{0.0f};
     std::string Text, QueuedText;
     std::vector<TypedKey> Keys, QueuedKeys;
+    std::array<ButtonState, kButtonSlots> Buttons{};
+    std::vector<ButtonEvent> ButtonQueue;
 };
 InputState& S() {
     static InputState s;
     return s;
+}
+
+// The state of the right (1) or middle (2) mouse button; nullptr for any other button.
+const ButtonState* MouseSlot(int button) {
+    if (button != 1 && button != 2) return nullptr;
+    return &S().Buttons[kKeyCount + static_cast<std::size_t>(button - 1)];
 }
 
 Touch* FindTouch(int finger) {
@@ -102,13 +124,16 @@ void Apply(const PointerEvent& e) {
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-    return button == 0 && S().DownThisFrame;
+    if (button != 0) return MouseSlot(button) && MouseSlot(button)->DownThisFrame;
+    return S().DownThisFrame;
 }
 bool Input::GetMouseButton(int button) {
-    return button == 0 && S().Down;
+    if (button != 0) return MouseSlot(button) && MouseSlot(button)->Held;
+    return S().Down;
 }
 bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && S().UpThisFrame;
+    if (button != 0) return MouseSlot(button) && MouseSlot(button)->UpThisFrame;
+    return S().UpThisFrame;
 }
 glm::vec2 Input::MousePosition() {
     return S().Position;
@@ -168,8 +193,72 @@ void Input::EnqueueKey(TypedKey key) {
     S().QueuedKeys.push_back(key);
 }
 
+const char* KeyName(Key key) {
+    static constexpr const char* kNames[] = {
+        "A",  "B",    "C", "D",     "E",      "F",      "G",         "H",      "I",    "J",     "K",
+        "L",  "M",    "N", "O",     "P",      "Q",      "R",         "S",      "T",    "U",     "V",
+        "W",  "X",    "Y", "Z",     "0",      "1",      "2",         "3",      "4",    "5",     "6",
+        "7",  "8",    "9", "Space", "Return", "Escape", "Backspace", "Delete", "Tab",  "Left",  "Right",
+        "Up", "Down", "[", "]",     "F1",     "F2",     "F5",        "F12",    "Ctrl", "Shift", "Alt"};
+    static_assert(sizeof(kNames) / sizeof(kNames[0]) == kKeyCount, "one name per key");
+    const auto i = static_cast<std::size_t>(key);
+    return i < kKeyCount ? kNames[i] : "?";
+}
+
+namespace {
+const ButtonState* Slot(Key key) {
+    const auto i = static_cast<std::size_t>(key);
+    return i < kKeyCount ? &S().Buttons[i] : nullptr;
+}
+
+// Applies the queued key and button events: a second change of the same key in this frame, and every
+// later event of that key, waits for the next frame; a press of a held key or a release of a key that is
+// up changes nothing.
+void ApplyButtons(InputState& s) {
+    for (auto& b : s.Buttons) b.DownThisFrame = b.UpThisFrame = false;
+    std::array<bool, kButtonSlots> changed{}, waiting{};
+    std::vector<ButtonEvent> later;
+    for (const ButtonEvent& e : std::exchange(s.ButtonQueue, {})) {
+        ButtonState& b = s.Buttons[e.Slot];
+        if (waiting[e.Slot] || (changed[e.Slot] && b.Held != e.Down)) {
+            waiting[e.Slot] = true;
+            later.push_back(e);
+            continue;
+        }
+        if (b.Held == e.Down) continue;  // auto-repeat, or a release of a key that is up
+        b.Held = e.Down;
+        (e.Down ? b.DownThisFrame : b.UpThisFrame) = true;
+        changed[e.Slot] = true;
+    }
+    s.ButtonQueue = std::move(later);
+}
+}  // namespace
+
+bool Input::GetKeyDown(Key key) {
+    const ButtonState* b = Slot(key);
+    return b && b->DownThisFrame;
+}
+bool Input::GetKey(Key key) {
+    const ButtonState* b = Slot(key);
+    return b && b->Held;
+}
+bool Input::GetKeyUp(Key key) {
+    const ButtonState* b = Slot(key);
+    return b && b->UpThisFrame;
+}
+
+void Input::EnqueueKeyEvent(Key key, bool down) {
+    const auto i = static_cast<std::size_t>(key);
+    if (i < kKeyCount) S().ButtonQueue.push_back(ButtonEvent{i, down});
+}
+void Input::EnqueueMouseButton(int button, bool down) {
+    if (button == 1 || button == 2)
+        S().ButtonQueue.push_back(ButtonEvent{kKeyCount + static_cast<std::size_t>(button - 1), down});
+}
+
 void Input::BeginFrame() {
     auto& s = S();
+    ApplyButtons(s);
     s.DownThisFrame = false;
     s.UpThisFrame = false;
     s.Scroll = std::exchange(s.QueuedScroll, glm::vec2(0.0f));

@@ -1,6 +1,7 @@
 #include "platform/input/SdlInput.h"
 
 #include <map>
+#include <optional>
 
 #include "platform/app/Screen.h"
 #include "platform/app/SdlWindow.h"
@@ -43,6 +44,74 @@ glm::vec2 FromWindowPoints(int x, int y) {
     return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
 }
 
+// SDL key symbols of the kept keys.
+std::optional<Key> KeyFromSdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFTBRACKET:
+            return Key::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return Key::RightBracket;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F12:
+            return Key::F12;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The two keys of each modifier: the modifier is held while either is down.
+struct ModifierSides {
+    bool Left = false, Right = false;
+};
+ModifierSides gCtrl, gShift, gAlt;
+
+// Feeds a modifier key; true when the key was one.
+bool FeedModifier(SDL_Keycode k, bool down) {
+    struct Modifier {
+        SDL_Keycode LeftKey, RightKey;
+        ModifierSides* Sides;
+        Key Kept;
+    };
+    const Modifier modifiers[] = {{SDLK_LCTRL, SDLK_RCTRL, &gCtrl, Key::Ctrl},
+                                  {SDLK_LSHIFT, SDLK_RSHIFT, &gShift, Key::Shift},
+                                  {SDLK_LALT, SDLK_RALT, &gAlt, Key::Alt}};
+    for (const Modifier& m : modifiers) {
+        if (k != m.LeftKey && k != m.RightKey) continue;
+        (k == m.LeftKey ? m.Sides->Left : m.Sides->Right) = down;
+        Input::EnqueueKeyEvent(m.Kept, m.Sides->Left || m.Sides->Right);
+        return true;
+    }
+    return false;
+}
+
 glm::vec2 FromNormalised(float x, float y) {
     return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
 }
@@ -53,6 +122,11 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // made from a touch: seen as a finger
+            if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE) {
+                Input::EnqueueMouseButton(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2,
+                                          e.type == SDL_MOUSEBUTTONDOWN);
+                return true;
+            }
             if (e.button.button != SDL_BUTTON_LEFT) return true;
             PointerEvent p;
             p.Type = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
@@ -91,7 +165,13 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
         case SDL_TEXTINPUT:
             Input::EnqueueText(e.text.text);
             return true;
+        case SDL_KEYUP:
+            if (!FeedModifier(e.key.keysym.sym, false))
+                if (const auto key = KeyFromSdl(e.key.keysym.sym)) Input::EnqueueKeyEvent(*key, false);
+            return true;
         case SDL_KEYDOWN:
+            if (!FeedModifier(e.key.keysym.sym, true))
+                if (const auto key = KeyFromSdl(e.key.keysym.sym)) Input::EnqueueKeyEvent(*key, true);
             switch (e.key.keysym.sym) {
                 case SDLK_BACKSPACE:
                     Input::EnqueueKey(TypedKey::Backspace);
@@ -107,7 +187,7 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
                     Input::EnqueueKey(TypedKey::F12);
                     return true;
                 default:
-                    return false;
+                    return true;
             }
         default:
             return false;
@@ -116,6 +196,7 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
 
 void ResetSdlFingers() {
     Fingers().clear();
+    gCtrl = gShift = gAlt = ModifierSides{};
 }
 
 }  // namespace lf::detail
