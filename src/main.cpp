@@ -7,6 +7,7 @@
 
 #include "debug/DebugMenuTrigger.h"
 #include "game/StageRunner.h"
+#include "game/verify/ContentVerifier.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
         std::fputs(lf::app::Usage().c_str(), stdout);
         return 0;
     }
+    // --verify-content: its worker processes are forked from here, before any engine state exists.
+    if (!opt.VerifyContent.empty()) return verify::RunContentVerifier(verify::FromProgramOptions(opt));
+    if (!opt.VerifyStages.empty() || opt.Jobs > 0 || opt.VerifyTimeLimit > 0)
+        return UsageError("--verify-stages, --jobs and --verify-time-limit go with --verify-content");
 
     if (!opt.DataDir.empty()) lf::io::Paths::SetDataDir(opt.DataDir);
     if (auto st = lf::io::Paths::EnsureDir(lf::io::Paths::DataDir()); !st) {

@@ -159,7 +159,51 @@ const std::vector<OptionSpec>& Table() {
              o.VerifyContent = v;
              return std::string();
          }},
-        {"--seed", "N", "seed of the game's random draws (default: from the clock)",
+        {"--verify-stages", "LIST", "with --verify-content: only these stage numbers, e.g. 3,5,10-14",
+         [](Options& o, const std::string& v) {
+             std::vector<std::pair<int, int>> ranges;
+             std::size_t start = 0;
+             while (start <= v.size()) {
+                 std::size_t end = v.find(',', start);
+                 if (end == std::string::npos) end = v.size();
+                 const std::string item = v.substr(start, end - start);
+                 const std::size_t dash = item.find('-');
+                 long long lo = 0, hi = 0;
+                 const bool ok = dash == std::string::npos
+                                     ? ParseInt(item, 1, 1000000, lo) && ParseInt(item, 1, 1000000, hi)
+                                     : ParseInt(item.substr(0, dash), 1, 1000000, lo) &&
+                                           ParseInt(item.substr(dash + 1), 1, 1000000, hi) && lo <= hi;
+                 if (!ok)
+                     return "--verify-stages: expected stage numbers from 1 and ranges A-B (A <= B) "
+                            "separated "
+                            "by commas, e.g. 3,5,10-14, got '" +
+                            v + "'";
+                 ranges.emplace_back(static_cast<int>(lo), static_cast<int>(hi));
+                 start = end + 1;
+             }
+             o.VerifyStages = std::move(ranges);
+             return std::string();
+         }},
+        {"--jobs", "N", "with --verify-content: worker processes at a time (default: cores, at most 16)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, 1, 256, n))
+                 return "--jobs: expected a whole number from 1 to 256, got '" + v + "'";
+             o.Jobs = static_cast<int>(n);
+             return std::string();
+         }},
+        {"--verify-time-limit", "S",
+         "with --verify-content: seconds one play of a stage may take before it fails (default 300)",
+         [](Options& o, const std::string& v) {
+             double d = 0;
+             if (!ParseFloat(v, d) || d <= 0.0 || d > 86400.0)
+                 return "--verify-time-limit: expected seconds above 0 and up to 86400, got '" + v + "'";
+             o.VerifyTimeLimit = d;
+             return std::string();
+         }},
+        {"--seed", "N",
+         "seed of the game's random draws (default: from the clock); with --verify-content, of the moved "
+         "touch points (default 1)",
          [](Options& o, const std::string& v) {
              long long n = 0;
              if (!ParseInt(v, 0, 9223372036854775807LL, n))

@@ -5,12 +5,13 @@
 //   linefuse [--headless] [--frames N] [--dt S] [--input FILE] [--data-dir DIR] [--scene NAME]
 //            [--size WxH] [--screenshot FILE] [--screenshot-frame N] [--content-url URL]
 //            [--time-url URL] [--ads MODE] [--debug] [--stage L:S] [--stage-file FILE]
-//            [--verify-content DIR] [--seed N] [--request-timeout S] [--until-scene NAME]
-//            [--realtime] [--help]
+//            [--verify-content DIR] [--verify-stages LIST] [--jobs N] [--verify-time-limit S]
+//            [--seed N] [--request-timeout S] [--until-scene NAME] [--realtime] [--help]
 // Values are given as "--opt VALUE" or "--opt=VALUE". Unknown options and bad values are errors (the
 // program prints the message and the usage on stderr and exits with 2).
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lf::app {
@@ -36,10 +37,15 @@ struct Options {
     int StageId = 0;
     std::string StageFile;      // --stage-file: play this stage document from disk
     std::string VerifyContent;  // --verify-content DIR: prove every stage of a content folder solvable
-    long long Seed = -1;        // seed of the game's random draws; -1: from the clock
-    double RequestTimeOut = 0;  // time-out of the master-data requests in seconds; 0: the game's own (10)
-    std::string UntilScene;     // headless: end the run once this scene has loaded (--frames stays the cap)
-    bool Realtime = false;      // headless: hold each frame to --dt of real time (network waits in seconds)
+    // --verify-stages 3,5,10-14: only these stage numbers (inclusive ranges, in the order given); empty:
+    // every stage
+    std::vector<std::pair<int, int>> VerifyStages;
+    int Jobs = 0;                // --jobs: worker processes of --verify-content; 0: cores, at most 16
+    double VerifyTimeLimit = 0;  // --verify-time-limit: seconds per play of --verify-content; 0: default
+    long long Seed = -1;         // seed of the game's random draws; -1: from the clock
+    double RequestTimeOut = 0;   // time-out of the master-data requests in seconds; 0: the game's own (10)
+    std::string UntilScene;      // headless: end the run once this scene has loaded (--frames stays the cap)
+    bool Realtime = false;       // headless: hold each frame to --dt of real time (network waits in seconds)
 };
 
 // The options of this run, as parsed by the program (defaults until SetCurrent is called).
