@@ -73,20 +73,21 @@ TEST_F(JourneyTest, FromTheTitleThroughTwoStagesAndBack) {
     Step(10);
     ASSERT_EQ(SceneName(), GlobalSceneName::Title);
 
-    // Level 2 is locked: its card (at the left edge) pages there and explains how to open it.
+    // The last level is locked: its card (at the left edge, the carousel wraps) pages there and explains
+    // how to open it.
     Tap({20, 568});
-    CellLevel* two = Card(2);
-    ASSERT_NE(two, nullptr);
-    ASSERT_TRUE(two->LockPopup);
+    CellLevel* last = Card(3);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->LockPopup);
     Step(60);
-    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 1);
-    TapOn(two->LockPopup->CloseButton());
+    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 2);
+    TapOn(last->LockPopup->CloseButton());
     Step(60);
-    EXPECT_FALSE(two->LockPopup);
+    EXPECT_FALSE(last->LockPopup);
     EXPECT_EQ(SceneName(), GlobalSceneName::Title);
 
-    // Level 1 (now at the left edge) opens its stage list with the entry animation.
-    Tap({20, 568});
+    // Level 1 (now at the right edge) opens its stage list with the entry animation.
+    Tap({620, 568});
     ASSERT_TRUE(WaitScene(GlobalSceneName::StageSelect));
     EXPECT_EQ(SVC::Stage().CurrentLevel, 1);
     ASSERT_TRUE(Driver().StepUntil([] { return List() && List()->IsGenerated(); }, 300));

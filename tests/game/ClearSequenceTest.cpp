@@ -253,11 +253,14 @@ TEST_F(ClearSequencePlayTest, TheResultOffersTheNextStageAndOkStartsIt) {
 TEST_F(ClearSequencePlayTest, AClearThatOpensTheNextLevelIsAnnounced) {
     Game().ClearProgress();
     SVC::Stage().UnLockNextLevelIfNeeded(0, true);
-    ClearStages(1, 1, 6);
-    SVC::Stage().UnLockNextStage(1, 6);
-    GameObserver* observer = Play(1, 7);
+    // The clear that reaches "count_of_unlock_level" clears of level 1 opens level 2.
+    const int needed = static_cast<int>(GM::I()->GetParam("count_of_unlock_level"));
+    ASSERT_GT(needed, 1);
+    ClearStages(1, 1, needed - 1);
+    SVC::Stage().UnLockNextStage(1, needed - 1);
+    GameObserver* observer = Play(1, needed);
     ASSERT_NE(observer, nullptr);
-    ClearSequence::Run(*observer);  // the seventh clear of level 1
+    ClearSequence::Run(*observer);
     auto results = Popups<PopupResult>();
     ASSERT_EQ(results.size(), 1u);
     Step(130);

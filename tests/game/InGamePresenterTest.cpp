@@ -86,10 +86,10 @@ TEST(InGamePresenterFormat, StageNumberHasAtLeastThreeDigits) {
 TEST_F(InGamePresenterTest, StartShowsTheStageNumberFilledWithTheLevelPicture) {
     SVC::Common().CanShowStageSelectAnim = true;
     SVC::Stage().CanDraw = false;
-    Play(2, 13);
+    Play(2, 23);
     auto* text = Find<lf::TextRenderer>("StageNumText");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->Text, "013");
+    EXPECT_EQ(text->Text, "023");
     EXPECT_NE(text->GetMaterial().GetTexture("_FaceTex"), nullptr);
     EXPECT_TRUE(SVC::Stage().CanDraw);
     EXPECT_FALSE(SVC::Common().CanShowStageSelectAnim);

@@ -191,14 +191,19 @@ TEST_F(StageServiceTest, ClearCountsCountClearedRowsOnly) {
 }
 
 TEST_F(StageServiceTest, LevelCellsFromThePublishedContentSkipStagesNotYetAvailable) {
-    // content/: levels 1 and 2 of ten stages each; stage 20 opens only in 2031.
+    // content/: three levels of twenty stages each; here the last stage of level 2 opens only in 2031.
+    auto& model = Game.Model();
+    for (StageEntity& row : model.StageList)
+        if (row.StageId == 40) row.StartDate = "2031-4-1 0:00:00";
     auto& stage = SVC::Stage();
     stage.CacheCellLevelInfoDict();
-    ASSERT_EQ(stage.CellLevelInfoDict.size(), 2u);
+    ASSERT_EQ(stage.CellLevelInfoDict.size(), 3u);
     const auto& one = stage.CellLevelInfoDict.at(1);
-    EXPECT_EQ(std::tuple(one.FirstStageNum, one.LastStageNum, one.StageCount), std::tuple(1, 10, 10));
+    EXPECT_EQ(std::tuple(one.FirstStageNum, one.LastStageNum, one.StageCount), std::tuple(1, 20, 20));
     const auto& two = stage.CellLevelInfoDict.at(2);
-    EXPECT_EQ(std::tuple(two.FirstStageNum, two.LastStageNum, two.StageCount), std::tuple(11, 19, 9));
+    EXPECT_EQ(std::tuple(two.FirstStageNum, two.LastStageNum, two.StageCount), std::tuple(21, 39, 19));
+    const auto& three = stage.CellLevelInfoDict.at(3);
+    EXPECT_EQ(std::tuple(three.FirstStageNum, three.LastStageNum, three.StageCount), std::tuple(41, 60, 20));
 }
 
 TEST_F(StageServiceTest, ALevelWithoutVisibleStagesStartsAtZero) {

@@ -175,40 +175,43 @@ TEST_F(StarterContent, IsValidCompleteAndItsManifestIsCurrent) {
         << "content/ changed since content/manifest.json: run linefuse-publish content --check --bump";
 }
 
-TEST_F(StarterContent, TwoLevelsOfTenStagesNumberedOnAcrossTheGame) {
+TEST_F(StarterContent, ThreeLevelsOfTwentyStagesNumberedOnAcrossTheGame) {
     std::map<int, std::vector<int>> ByLevel;
     for (const auto& R : Rows("stage"))
         ByLevel[R.Values["level"].get<int>()].push_back(R.Values["stage_id"].get<int>());
-    ASSERT_EQ(ByLevel.size(), 2u);
+    ASSERT_EQ(ByLevel.size(), 3u);
     int Next = 1;
     for (auto& [Level, Stages] : ByLevel) {
         std::sort(Stages.begin(), Stages.end());
-        ASSERT_EQ(Stages.size(), 10u) << "level " << Level;
+        ASSERT_EQ(Stages.size(), 20u) << "level " << Level;
         for (int S : Stages) EXPECT_EQ(S, Next++);
     }
-    // Some stages open with the hint shown; exactly one stage has a window that has not opened yet.
-    int Hinted = 0, Closed = 0;
+    // The first stage opens with its hint shown; every stage and level is available now.
+    int Hinted = 0;
     for (const auto& R : Rows("stage")) {
         Hinted += R.Values["is_hint_mode"].get<bool>();
-        if (!TQTimeUtil::IsDurgingTerm(R.Values["start_date"].get<std::string>(),
-                                       R.Values["end_date"].get<std::string>()))
-            ++Closed;
+        EXPECT_TRUE(TQTimeUtil::IsDurgingTerm(R.Values["start_date"].get<std::string>(),
+                                              R.Values["end_date"].get<std::string>()))
+            << "stage " << R.Values["stage_id"];
     }
-    EXPECT_GE(Hinted, 2);
-    EXPECT_EQ(Closed, 1);
+    EXPECT_GE(Hinted, 1);
     for (const auto& R : Rows("level"))
         EXPECT_TRUE(TQTimeUtil::IsDurgingTerm(R.Values["start_date"].get<std::string>(),
                                               R.Values["end_date"].get<std::string>()));
 }
 
-TEST_F(StarterContent, DocumentsUseEveryShapeAndGimmickAndEachHasHintLines) {
-    std::set<int> Shapes, Gimmicks;
+TEST_F(StarterContent, EveryShapeAndGimmickInFiveStagesSomeWithThreeGroupsAndEveryStageHasHints) {
+    std::map<int, int> StagesWithShape, StagesWithGimmick;
+    int ManyGroups = 0;
     for (const auto& R : Rows("stage_json")) {
         const Json Doc = JsonToObjectUtil::ParseDocument(R.Values["file"].get<std::string>());
+        std::set<int> Shapes, Gimmicks;
+        std::set<std::string> Groups;
         for (const Json& E : JsonToObjectUtil::GetJsonObjects(Doc, "colors")) {
             const auto Vo = JsonToObjectUtil::JsonToObjectVO(E);
             ASSERT_TRUE(Vo);
             Shapes.insert(Vo->Id);
+            Groups.insert(Vo->Tag);
             // On the board, at a piece's size.
             EXPECT_LE(std::abs(Vo->Position.x), 3.2f);
             EXPECT_LE(std::abs(Vo->Position.y), 5.68f);
@@ -217,10 +220,16 @@ TEST_F(StarterContent, DocumentsUseEveryShapeAndGimmickAndEachHasHintLines) {
         }
         for (const Json& E : JsonToObjectUtil::GetJsonObjects(Doc, "gimmicks"))
             Gimmicks.insert(JsonToObjectUtil::JsonToObjectVO(E)->Id);
+        for (int S : Shapes) ++StagesWithShape[S];
+        for (int G : Gimmicks) ++StagesWithGimmick[G];
+        ManyGroups += Groups.size() >= 3;
+        EXPECT_FALSE(Groups.empty()) << "document " << R.Values["id"] << " has no pieces";
         EXPECT_GE(JsonToObjectUtil::GetJsonObjects(Doc, "hints").size(), 1u) << "document " << R.Values["id"];
     }
-    EXPECT_EQ(Shapes, (std::set<int>{1, 2, 3}));
-    EXPECT_EQ(Gimmicks, (std::set<int>{1, 2, 3, 4, 5, 6}));
+    for (int Shape : {1, 2, 3}) EXPECT_GE(StagesWithShape[Shape], 5) << "piece kind " << Shape;
+    for (int Gimmick : {1, 2, 3, 4, 5, 6})
+        EXPECT_GE(StagesWithGimmick[Gimmick], 5) << "gimmick kind " << Gimmick;
+    EXPECT_GE(ManyGroups, 3) << "stages with three or four piece groups";
 }
 
 // A drawn line is a solid body, so no two hint lines of a stage may cross.
@@ -254,7 +263,7 @@ TEST_F(StarterContent, HintLinesOfAStageNeverCrossEachOther) {
 }
 
 TEST_F(StarterContent, EveryLevelHasFourDistinctColours) {
-    ASSERT_EQ(Rows("stage_color").size(), 2u);
+    ASSERT_EQ(Rows("stage_color").size(), 3u);
     for (const auto& R : Rows("stage_color")) {
         std::set<std::string> Colours;
         for (const char* C : {"color1", "color2", "color3", "color4"})
@@ -292,7 +301,7 @@ TEST_F(StarterContent, ParametersHaveTheirIntendedValuesAndAddressesAreOurOwn) {
     for (const auto& R : Rows("parameter"))
         P[R.Values["keyword"].get<std::string>()] = R.Values["number"].get<double>();
     EXPECT_EQ(P["count_of_unlock_stage"], 3);
-    EXPECT_EQ(P["count_of_unlock_level"], 7);
+    EXPECT_EQ(P["count_of_unlock_level"], 15);
     EXPECT_GT(P["line_width"], 0.05);
     EXPECT_LT(P["line_width"], 0.2);
     EXPECT_GT(P["can_review_Android"], 0);

@@ -125,14 +125,16 @@ TEST_F(GamePopupResultTest, LevelsLoopThroughSixPicturesAndCelebrations) {
 }
 
 TEST_F(GamePopupResultTest, ALevelOpenedByTheClearIsAnnouncedWhenTheCelebrationEnds) {
-    // Seven clears of level 1 open level 2 when the result asks for the next stage.
+    // "count_of_unlock_level" clears of level 1 open level 2 when the result asks for the next stage.
+    const int needed = static_cast<int>(GM::I()->GetParam("count_of_unlock_level"));
+    ASSERT_GT(needed, 1);
     Game().ClearProgress();
     SVC::Stage().UnLockNextLevelIfNeeded(0, true);
-    ClearStages(1, 1, 7);
+    ClearStages(1, 1, needed);
     SVC::Stage().CurrentLevel = 1;
-    SVC::Stage().CurrentStageId = 7;
+    SVC::Stage().CurrentStageId = needed;
     SetLanguage(1);
-    PopupResult* p = Open(1, 7);
+    PopupResult* p = Open(1, needed);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(SVC::Stage().IsUnlockedLevel);
     EXPECT_EQ(Telop(p), nullptr);  // not before the celebration has played
@@ -150,7 +152,7 @@ TEST_F(GamePopupResultTest, ALevelOpenedByTheClearIsAnnouncedWhenTheCelebrationE
     Step();
 
     // Another clear without an unlock announces nothing.
-    p = Open(1, 8);
+    p = Open(1, needed + 1);
     Step(130);
     EXPECT_EQ(Telop(p), nullptr);
 }
