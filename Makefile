@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # Extra options for the game started by `make play`, e.g. make play ARGS="--data-dir /tmp/lf".
 ARGS ?=
 
-.PHONY: play test test-asan build-debug build-release build-asan bench fuzz soak perf-report format deps clean
+.PHONY: play test verify-content test-asan build-debug build-release build-asan bench fuzz soak perf-report format deps clean
 
 deps:
 	@bash scripts/deps.sh
@@ -27,8 +27,14 @@ build-fuzz: deps
 play: build-release
 	@bash scripts/play.sh build/release $(ARGS)
 
+# Every test, then the proof that every stage of content/ is solvable (its recorded solution clears it,
+# so do 7 of 10 plays with the touch points moved, and it does not clear by itself).
 test: build-debug
 	@ctest --preset debug -j $(JOBS)
+	@build/debug/linefuse --headless --verify-content content/
+
+verify-content: build-debug
+	@build/debug/linefuse --headless --verify-content content/ $(ARGS)
 
 test-asan: build-asan
 	@ctest --preset asan -j $(JOBS)
