@@ -1,9 +1,9 @@
 #pragma once
-// A headless game for the board tests: the application manager with its services and a data manager
-// whose in-memory model holds the starter content read from content/ (stage documents, stages, level
-// colours, "line_width"), without a database or a content server. The in-game scene and its templates are
-// registered; PlayDocument / PlayStage load a stage into the game state holder and open "InGame" as the
-// stage select screen would. Frames last 1/60 s, as in the game's headless runs.
+// A headless game for the board tests: the stage sandbox (the application manager with its services and a
+// data manager whose in-memory model holds the starter content read from content/: stage documents,
+// stages, level colours, parameters), without a database or a content server. The in-game scene and its
+// templates are registered; PlayDocument / PlayStage load a stage into the game state holder and open
+// "InGame" as the stage select screen would. Frames last 1/60 s, as in the game's headless runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +22,8 @@
 #include "game/GameObserver.h"
 #include "game/GimmickManager.h"
 #include "game/StageRunner.h"
+#include "game/verify/ContentFolder.h"
+#include "game/verify/StageSandbox.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Camera.h"
@@ -47,30 +49,30 @@ inline std::filesystem::path ContentDir() {
     return std::filesystem::path(LINEFUSE_SOURCE_DIR) / "content";
 }
 
+// The repository's content folder, read once per process.
+inline const ContentFolder& StarterContent() {
+    static const ContentFolder content = [] {
+        ContentFolder c;
+        std::string error;
+        if (!ContentFolder::Load(ContentDir(), c, error)) ADD_FAILURE() << "content/: " << error;
+        return c;
+    }();
+    return content;
+}
+
 // One stage of the starter content.
 struct StarterStage {
     int Level = 0;
     int StageId = 0;
     int JsonId = 0;
     std::string Document;
-    nlohmann::json Row;  // the stage table row
 };
 
 inline const std::vector<StarterStage>& StarterStages() {
     static const std::vector<StarterStage> stages = [] {
         std::vector<StarterStage> out;
-        const auto table = nlohmann::json::parse(ReadFile(ContentDir() / "tables" / "stage.json"));
-        for (const auto& row : table["rows"]) {
-            StarterStage s;
-            s.Level = row["level"].get<int>();
-            s.StageId = row["stage_id"].get<int>();
-            s.JsonId = row["json_id"].get<int>();
-            s.Row = row;
-            char name[32];
-            std::snprintf(name, sizeof name, "%04d.json", s.JsonId);
-            s.Document = ReadFile(ContentDir() / "stages" / name);
-            out.push_back(std::move(s));
-        }
+        for (const ContentStage& c : StarterContent().Stages)
+            out.push_back({c.Entity.Level, c.Entity.StageId, c.Entity.JsonId, c.Document});
         return out;
     }();
     return stages;
@@ -78,9 +80,7 @@ inline const std::vector<StarterStage>& StarterStages() {
 
 // The recorded solution of a stage document (content/solutions/<json_id>.json).
 inline std::filesystem::path SolutionPath(int jsonId) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04d.json", jsonId);
-    return ContentDir() / "solutions" / name;
+    return StarterContent().FileOf("solutions", jsonId);
 }
 
 class BoardTest : public EngineTest {
@@ -89,54 +89,8 @@ class BoardTest : public EngineTest {
         EngineTest::SetUp();
         data_ = std::make_unique<ScratchDir>();
         io::Paths::SetDataDir(data_->Path());
-        RigLibrary::RegisterAll();
-        InGameScene::Register();
-        GamePopupTemplates::Register();
-        SceneManager::RegisterScene(
-            "BoardTestStart", [](Scene&) { SceneObject::Create("Managers")->AddComponent<TQGameManager>(); });
-        ASSERT_TRUE(Driver().Start("BoardTestStart"));
-        // The manager's start-up finds no data manager and stops there; the model is filled by hand.
-        Step(3);
-        ASSERT_NE(GM::I(), nullptr);
-        SceneObject* managers = SceneObject::Find("Managers");
-        managers->AddComponent<TQDataManager>();
-        ASSERT_NE(GD::I(), nullptr);
-        TQDataManagerModel& model = GD::M();
-        SVC::Entity().SetModel(&model);
-        ParameterEntity width;
-        width.Id = 1;
-        width.Keyword = "line_width";
-        width.Number = 0.1f;
-        model.ParameterList.push_back(width);
-        const auto colors = nlohmann::json::parse(ReadFile(ContentDir() / "tables" / "stage_color.json"));
-        for (const auto& row : colors["rows"]) {
-            StageColorEntity c;
-            c.Id = row["id"].get<int>();
-            c.Level = row["level"].get<int>();
-            c.Color1 = row["color1"].get<std::string>();
-            c.Color2 = row["color2"].get<std::string>();
-            c.Color3 = row["color3"].get<std::string>();
-            c.Color4 = row["color4"].get<std::string>();
-            model.StageColorList.push_back(c);
-        }
-        for (const StarterStage& s : StarterStages()) {
-            StageJsonEntity json;
-            json.Id = s.JsonId;
-            json.File = s.Document;
-            model.StageJsonList.push_back(json);
-            StageEntity entity;
-            entity.Id = s.Row["id"].get<int>();
-            entity.Level = s.Level;
-            entity.StageId = s.StageId;
-            entity.JsonId = s.JsonId;
-            entity.IsHintMode = s.Row["is_hint_mode"].get<bool>();
-            entity.StartDate = s.Row["start_date"].get<std::string>();
-            entity.EndDate = s.Row["end_date"].get<std::string>();
-            entity.VersionIOS = s.Row["version_ios"].get<std::string>();
-            entity.VersionAndroid = s.Row["version_android"].get<std::string>();
-            model.StageList.push_back(entity);
-        }
-        SVC::Entity().InitMasterDictCache();
+        std::string error;
+        ASSERT_TRUE(StageSandbox::Open(Driver(), StarterContent(), error)) << error;
     }
 
     void TearDown() override {
