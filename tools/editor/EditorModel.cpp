@@ -376,6 +376,15 @@ int EditorModel::Duplicate(std::size_t Index) {
     return selected_;
 }
 
+std::size_t EditorModel::ReplaceHints(const std::vector<ObjectVO>& Hints) {
+    Checkpoint();
+    if (selected_ >= 0 && objects_[static_cast<std::size_t>(selected_)].List == ListKind::Hints)
+        selected_ = -1;
+    std::erase_if(objects_, [](const EditorObject& O) { return O.List == ListKind::Hints; });
+    for (const ObjectVO& H : Hints) objects_.push_back({ListKind::Hints, H});
+    return Hints.size();
+}
+
 bool EditorModel::MoveTo(std::size_t Index, glm::vec2 At) {
     if (!Valid(Index) || !std::isfinite(At.x) || !std::isfinite(At.y)) return false;
     At = Snap(At);

@@ -99,6 +99,10 @@ class EditorModel {
     // Copies an object beside itself; returns the copy's index or -1.
     int Duplicate(std::size_t Index);
 
+    // Replaces every hint drawing by these records (one undo step); the selection is cleared when it
+    // was a hint. Returns the number of hints now in the document.
+    std::size_t ReplaceHints(const std::vector<ObjectVO>& Hints);
+
     // Moves an object so that its position is At (snapped). A Cup's walls, which the document places
     // in world coordinates, move with it.
     bool MoveTo(std::size_t Index, glm::vec2 At);

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EditorModel.h"
+#include "StageContext.h"
 #include "core/SVC.h"
 #include "core/TQGameManager.h"
+#include "data/cache/EntityCacheModel.h"
+#include "data/cache/EntityService.h"
 #include "game/DrawLine.h"
 #include "game/GimmickManager.h"
 #include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"
+#include "game/StageRunner.h"
+#include "game/stage/HintsFromSolution.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
@@ -31,6 +37,8 @@
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
 #include "scenes/ui/UiKit.h"
+#include "services/StageService.h"
+#include "util/TQUtil.h"
 
 using lf::Color;
 using lf::SceneObject;
@@ -42,12 +50,41 @@ namespace {
 EditorModel* gModel = nullptr;
 // The touches of the last play-test that cleared the stage ({"touches": [...]}), null when none.
 nlohmann::ordered_json gLastSolution;
+int gLastClearFrame = 0;
 
 // The board's half width in world units (the game's portrait screen at its camera size).
 constexpr float kBoardHalfWidth = InGameScene::CameraSize * 640.0f / 1136.0f;
-// The group colours of the first level, so that pieces look as they will in play.
-const Color kGroupColors[4] = {Color::FromHex(0xFF6B6B), Color::FromHex(0x4ECDC4), Color::FromHex(0xFFD93D),
-                               Color::FromHex(0x6C5CE7)};
+// The master data of the open stage (its level's colours, the line width), read from its content folder
+// when the editor scene is built and when a play-test starts.
+StageContext gContext;
+
+void LoadContext() {
+    std::string Error;
+    if (gModel == nullptr || gModel->FilePath().empty() ||
+        !LoadStageContext(gModel->FilePath(), gContext, Error))
+        gContext = StageContext{};
+}
+
+// The master tables a play-test reads (the data manager's model stands in for them in the game): the
+// stage colours and the parameters of the open stage's content folder. Player progress is never
+// written from the editor.
+class EditorMasterData : public EntityCacheModel {
+  public:
+    void SavePlayerData() override {}
+};
+EditorMasterData gMasterData;
+
+// The colour of piece group Ball1..Ball4 (Group 0..3) as the game paints it: the level's colours, turned
+// on by one per stage (stage N starts at colour N - 1); white outside a content folder.
+Color GroupColor(int Group) {
+    for (const StageColorEntity& C : gContext.Colors) {
+        if (C.Level != gContext.Level) continue;
+        const std::string* Codes[] = {&C.Color1, &C.Color2, &C.Color3, &C.Color4};
+        const int I = ((gContext.StageId - 1 + Group) % 4 + 4) % 4;
+        return TQUtil::GetColorFromCode(*Codes[I]);
+    }
+    return Color(1.0f, 1.0f, 1.0f, 1.0f);
+}
 
 lf::LineRenderer* AddLine(SceneObject* parent, const std::string& name, Color tint, float width, int order) {
     SceneObject* o = SceneObject::Create(name, parent);
@@ -57,6 +94,12 @@ lf::LineRenderer* AddLine(SceneObject* parent, const std::string& name, Color ti
     l->StartWidth = l->EndWidth = width;
     l->SortingOrder = order;
     return l;
+}
+
+std::string Number(float Value) {
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof Buffer, "%g", static_cast<double>(Value));
+    return Buffer;
 }
 
 std::string Escape(const std::string& Text) {
@@ -100,10 +143,14 @@ class EditorController : public lf::Component {
     void HandleKeys(EditorModel& M) {
         const int Sel = M.Selected();
         if (editing_) {
+            // Typing into a field: every letter is text; only Return, Escape and Backspace act.
             for (char c : lf::Input::TypedText()) buffer_ += c;
             for (lf::TypedKey k : lf::Input::TypedKeys()) {
                 if (k == lf::TypedKey::Backspace && !buffer_.empty()) buffer_.pop_back();
-                if (k == lf::TypedKey::Escape) editing_ = false;
+                if (k == lf::TypedKey::Escape) {
+                    editing_ = false;
+                    Say("edit cancelled");
+                }
                 if (k == lf::TypedKey::Return) {
                     std::string Error;
                     if (Sel >= 0 && M.SetField(static_cast<std::size_t>(Sel), field_, buffer_, Error)) {
@@ -117,21 +164,31 @@ class EditorController : public lf::Component {
             }
             return;
         }
+        // Ctrl shortcuts, by key state (so they work whatever the keyboard types with Ctrl held).
+        const bool Ctrl = lf::Input::CtrlHeld();
+        if (Ctrl) {
+            if (lf::Input::GetKeyDown(lf::Key::Z)) lf::Input::ShiftHeld() ? Redo(M) : Undo(M);
+            if (lf::Input::GetKeyDown(lf::Key::Y)) Redo(M);
+            if (lf::Input::GetKeyDown(lf::Key::S)) Save(M);
+            if (lf::Input::GetKeyDown(lf::Key::D)) Duplicate(M);
+        }
+        if (lf::Input::GetKeyDown(lf::Key::Delete)) Delete(M);
+        if (lf::Input::GetKeyDown(lf::Key::Up)) PickField(M, -1);
+        if (lf::Input::GetKeyDown(lf::Key::Down)) PickField(M, +1);
         for (lf::TypedKey k : lf::Input::TypedKeys()) {
-            if (k == lf::TypedKey::Backspace && Sel >= 0) {
-                M.Remove(static_cast<std::size_t>(Sel));
-                dirtyView_ = true;
-                Say("deleted");
-            }
+            if (k == lf::TypedKey::Backspace) Delete(M);
             if (k == lf::TypedKey::Return && Sel >= 0) {
                 const std::vector<Field> F = M.Fields(static_cast<std::size_t>(Sel));
                 if (field_ < F.size()) {
                     editing_ = true;
                     buffer_.clear();
+                    Say("editing " + F[field_].Label + ": Return sets, Escape cancels");
                 }
             }
             if (k == lf::TypedKey::Escape) M.Select(-1);
         }
+        // The one-letter commands; text typed with Ctrl held is a shortcut, not a command.
+        if (Ctrl) return;
         for (char c : lf::Input::TypedText()) {
             if (c >= '0' && c <= '9') {
                 const std::size_t Kind = c == '0' ? 9 : static_cast<std::size_t>(c - '1');
@@ -143,18 +200,20 @@ class EditorController : public lf::Component {
             }
             switch (c) {
                 case 'z':
-                    Say(M.Undo() ? "undone" : "nothing to undo");
-                    dirtyView_ = true;
+                    Undo(M);
                     break;
                 case 'y':
-                    Say(M.Redo() ? "redone" : "nothing to redo");
-                    dirtyView_ = true;
+                    Redo(M);
                     break;
-                case 's': {
-                    std::string Error;
-                    Say(M.Save("", Error) ? "saved " + M.FilePath() : Error);
+                case 's':
+                    Save(M);
                     break;
-                }
+                case 'd':
+                    Duplicate(M);
+                    break;
+                case 'h':
+                    MakeHints(M);
+                    break;
                 case 'p':
                     if (const std::vector<std::string> P = M.Problems(); !P.empty()) {
                         Say("cannot play: " + P.front());
@@ -166,12 +225,6 @@ class EditorController : public lf::Component {
                     M.SetGrid(!M.Grid());
                     Say(M.Grid() ? "grid on" : "grid off");
                     break;
-                case 'd':
-                    if (Sel >= 0) {
-                        M.Duplicate(static_cast<std::size_t>(Sel));
-                        dirtyView_ = true;
-                    }
-                    break;
                 case 'c':
                     if (Sel >= 0) {
                         const bool On = M.Object(static_cast<std::size_t>(Sel)).Vo.Parameter.size() < 27;
@@ -179,15 +232,75 @@ class EditorController : public lf::Component {
                     }
                     break;
                 case '[':
-                    if (field_ > 0) --field_;
+                    PickField(M, -1);
                     break;
                 case ']':
-                    if (Sel >= 0 && field_ + 1 < M.Fields(static_cast<std::size_t>(Sel)).size()) ++field_;
+                    PickField(M, +1);
                     break;
                 default:
                     break;
             }
         }
+    }
+
+    void Undo(EditorModel& M) {
+        Say(M.Undo() ? "undone" : "nothing to undo");
+        dirtyView_ = true;
+    }
+    void Redo(EditorModel& M) {
+        Say(M.Redo() ? "redone" : "nothing to redo");
+        dirtyView_ = true;
+    }
+    void Save(EditorModel& M) {
+        std::string Error;
+        Say(M.Save("", Error) ? "saved " + M.FilePath() : Error);
+    }
+    void Duplicate(EditorModel& M) {
+        if (M.Selected() < 0) {
+            Say("select an object to copy");
+            return;
+        }
+        M.Duplicate(static_cast<std::size_t>(M.Selected()));
+        dirtyView_ = true;
+        Say("copied");
+    }
+    void Delete(EditorModel& M) {
+        if (M.Selected() < 0) return;
+        M.Remove(static_cast<std::size_t>(M.Selected()));
+        dirtyView_ = true;
+        Say("deleted");
+    }
+    void PickField(EditorModel& M, int Step) {
+        if (M.Selected() < 0) return;
+        const std::size_t N = M.Fields(static_cast<std::size_t>(M.Selected())).size();
+        if (Step < 0 && field_ > 0) --field_;
+        if (Step > 0 && field_ + 1 < N) ++field_;
+    }
+    // Replaces the hint drawings by straight lines along the stage's recorded solution.
+    void MakeHints(EditorModel& M) {
+        const std::string File = SolutionPath(M);
+        if (File.empty()) {
+            Say("no solution: save the stage, clear it in a play-test and keep the lines (k)");
+            return;
+        }
+        auto Text = lf::io::Files::ReadText(File, 16u << 20);
+        if (!Text) {
+            Say("no solution at " + File + ": clear the stage in a play-test and keep the lines (k)");
+            return;
+        }
+        std::vector<ObjectVO> Hints;
+        std::string Error;
+        LoadContext();
+        const float Thickness =
+            gContext.Param(DrawLine::LineWidthParamKey, HintsFromSolution::DefaultThickness);
+        if (!HintsFromSolution::FromSolutionText(Text.Value(), Hints, Error, Thickness)) {
+            Say(File + ": " + Error);
+            return;
+        }
+        M.ReplaceHints(Hints);
+        field_ = 0;
+        dirtyView_ = true;
+        Say(std::to_string(Hints.size()) + " hint line(s) from the solution (Ctrl+Z undoes, Ctrl+S saves)");
     }
 
     void HandleMouse(EditorModel& M) {
@@ -251,7 +364,7 @@ class EditorController : public lf::Component {
                         for (int G = 0; G < 4; ++G)
                             if (O.Vo.Tag == "Ball" + std::to_string(G + 1))
                                 if (auto* S = Made->GetComponent<lf::SpriteRenderer>())
-                                    S->SetColor(kGroupColors[G]);
+                                    S->SetColor(GroupColor(G));
                     break;
                 case ListKind::Gimmicks:
                     Made = Generator->CreateGimmick(O.Vo);
@@ -290,8 +403,9 @@ class EditorController : public lf::Component {
             const std::size_t Slash = T.find_last_of('/');
             if (Slash != std::string::npos) T = T.substr(Slash + 1);
             Title->SetText("<color=#3CC58A>" + Escape(T) + "</color>" + (M.Dirty() ? "  *" : "") +
-                           "\n<size=80%>" + std::to_string(M.Count()) + " objects, grid " +
-                           (M.Grid() ? "0.1 / 15°" : "off") + "</size>");
+                           "\n<size=80%><color=#A9B4C8>" + Escape(gContext.Describe()) + " - " +
+                           std::to_string(M.Count()) + " objects - grid " + (M.Grid() ? "0.1 / 15°" : "off") +
+                           "</color></size>");
         }
         if (FieldsText) {
             std::string T;
@@ -319,10 +433,13 @@ class EditorController : public lf::Component {
         if (Status) {
             const std::vector<std::string> P = M.Problems();
             std::string T =
-                "<color=#7F8BA3>drag: move   right-drag: turn   wheel: scale\n"
-                "z undo   y redo   s save   g grid   d copy\n"
-                "[ ] pick field   Return edit   Backspace delete\n"
-                "c Cup wall rotations on/off   p play-test</color>\n";
+                "<color=#7F8BA3>drag move   right-drag turn   wheel scale\n"
+                "Ctrl+Z undo   Ctrl+Y / Ctrl+Shift+Z redo\n"
+                "Ctrl+S save   Ctrl+D copy   Delete remove\n"
+                "Up/Down or [ ] pick field   Return edit\n"
+                "1..9, 0 add   g grid   c Cup wall turns\n"
+                "h hints from the solution   p play-test\n"
+                "(z y s d work without Ctrl too)</color>\n";
             if (!P.empty())
                 T += "<color=#FF8A5B>cannot save: " + Escape(P.front()) +
                      (P.size() > 1 ? " (+" + std::to_string(P.size() - 1) + " more)" : "") + "</color>\n";
@@ -342,13 +459,17 @@ class EditorController : public lf::Component {
 };
 
 // Play-testing: the document built as the game builds it (GimmickModel through ObjectGenerator, the game
-// state set to Play), real physics, lines drawn through DrawLine. The touches of the run are kept from
-// the frame the board is built (frame 1); when the last piece is gone they are the stage's solution.
+// state set to Play), real physics, lines drawn through DrawLine, the stage's colours and line width from
+// its content folder; no GameObserver, so a clear records and saves no player progress. As in the game's
+// single-stage runs the stage starts at the end of a frame after which no physics time is left over
+// (StageRunner::IsFixedStepAligned), so a recorded solution replays frame for frame through
+// `linefuse --headless --stage-file STAGE --input SOLUTION`: the touches are kept from the frame the board
+// is built (frame 1), the clear is counted the same way, and when the last piece is gone they are the
+// stage's solution.
 class PlayController : public lf::Component {
   public:
     lf::Handle<ObjectGenerator> Generator;
-    lf::Handle<DrawLine> Draw;
-    lf::Handle<SceneObject> Colors;
+    lf::Handle<SceneObject> Colors, Board;
     lf::Handle<lf::ui::Label> Status;
 
     void OnCreate() override { lf::Time::SetTimeScale(1.0f); }
@@ -356,49 +477,114 @@ class PlayController : public lf::Component {
     void OnFrame() override {
         if (gModel == nullptr) return;
         if (!started_) {
-            if (GM::I() == nullptr || !GM::I()->GimmickManager || !GM::I()->StageService) return;
-            GIMMICK::I().LoadStageText(gModel->ToText());
-            auto* Model = Object().AddComponent<GimmickModel>();
-            Model->ObjectGen = Generator;
-            started_ = true;
+            if (GM::I() == nullptr || !GM::I()->GimmickManager || !GM::I()->StageService ||
+                !GM::I()->EntityService)
+                return;
+            if (!prepared_) {
+                PrepareMasterData();
+                prepared_ = true;
+            }
+            if (!StageRunner::IsFixedStepAligned() && ++waited_ < kMaxAlignFrames) return;
+            StartStage();
             return;
         }
         ++frame_;
-        if (frame_ == 1 && Draw) Draw->LineWidth = kLineWidth;  // the game's "line_width"
         Record();
-        if (!cleared_ && frame_ > 1 && Colors && Colors->Children().empty()) {
+        if (!cleared_ && GIMMICK::I().IsPlay() && Colors && Colors->ChildCount() == 0) {
+            GIMMICK::I().GameState->SetValue(GimmickManager::State::Clear);  // line drawing stops
             cleared_ = true;
             clearFrame_ = frame_;
             gLastSolution = Solution();
+            gLastClearFrame = clearFrame_;
         }
-        for (char c : lf::Input::TypedText()) {
-            if (c == 'r') lf::SceneManager::LoadScene(EditorScene::PlayName);
-            if (c == 'e' || c == 'p') lf::SceneManager::LoadScene(EditorScene::Name);
-            if (c == 'k' && cleared_) {
-                std::string Error;
-                Say(SaveSolution(*gModel, gLastSolution, Error) ? "solution saved: " + SolutionPath(*gModel)
-                                                                : Error);
-            }
-        }
-        for (lf::TypedKey k : lf::Input::TypedKeys())
-            if (k == lf::TypedKey::Escape) lf::SceneManager::LoadScene(EditorScene::Name);
-        if (Status) {
-            std::string T =
-                "<color=#3CC58A>PLAY-TEST</color>\n<color=#A9B4C8>draw lines with the mouse\n"
-                "r restart   e / p / Escape back to editing</color>\n";
-            if (cleared_)
-                T += "<color=#FFD93D>cleared after " + std::to_string(clearFrame_) + " frames, " +
-                     std::to_string(lines_) + " line(s)\nk keep these lines as the solution</color>\n";
-            else
-                T += std::to_string(Colors ? Colors->Children().size() : 0) + " piece(s) left\n";
-            T += Escape(status_);
-            Status->SetText(T);
-        }
+        HandleKeys();
+        UpdateStatus();
     }
 
+    // The frame of the clear (counted like the touches' frames), 0 before it.
+    int ClearFrame() const { return clearFrame_; }
+
   private:
-    static constexpr float kLineWidth = 0.1f;
+    static constexpr int kMaxAlignFrames = 120;
     void Say(std::string T) { status_ = std::move(T); }
+
+    // The open stage's level, stage number, colours and parameters stand in for the master data.
+    void PrepareMasterData() {
+        LoadContext();
+        gMasterData.StageColorList = gContext.Colors;
+        gMasterData.ParameterList = gContext.Parameters;
+        bool HasLineWidth = false;
+        for (const ParameterEntity& P : gMasterData.ParameterList)
+            HasLineWidth |= P.Keyword == DrawLine::LineWidthParamKey;
+        if (!HasLineWidth) {
+            ParameterEntity P;
+            P.Keyword = DrawLine::LineWidthParamKey;
+            P.Number = HintsFromSolution::DefaultThickness;
+            gMasterData.ParameterList.push_back(P);
+        }
+        GM::I()->EntityService->SetModel(&gMasterData);
+        GM::I()->EntityService->InitMasterDictCache();
+        SVC::Stage().CurrentLevel = gContext.Level;
+        SVC::Stage().CurrentStageId = gContext.StageId;
+    }
+
+    // What the game's in-game scene starts with in its first frame: the stage builder and the line
+    // drawer (which reads "line_width" when it starts).
+    void StartStage() {
+        GIMMICK::I().LoadStageText(gModel->ToText());
+        auto* Model = Object().AddComponent<GimmickModel>();
+        Model->ObjectGen = Generator;
+        auto* Draw = Object().AddComponent<DrawLine>();
+        Draw->line = lf::Material::Create("Sprites/Default");
+        Draw->board = Board;
+        Draw->lineColor = Color::FromHex(0xEAF6FF);
+        draw_ = Draw;
+        started_ = true;
+    }
+
+    void HandleKeys() {
+        const bool Ctrl = lf::Input::CtrlHeld();
+        if (lf::Input::GetKeyDown(lf::Key::R) && Ctrl) Restart();
+        if (lf::Input::GetKeyDown(lf::Key::S) && Ctrl) KeepSolution();
+        if (!Ctrl)
+            for (char c : lf::Input::TypedText()) {
+                if (c == 'r') Restart();
+                if (c == 'e' || c == 'p') lf::SceneManager::LoadScene(EditorScene::Name);
+                if (c == 'k') KeepSolution();
+            }
+        for (lf::TypedKey k : lf::Input::TypedKeys())
+            if (k == lf::TypedKey::Escape) lf::SceneManager::LoadScene(EditorScene::Name);
+    }
+
+    void Restart() { lf::SceneManager::LoadScene(EditorScene::PlayName); }
+
+    void KeepSolution() {
+        if (!cleared_) {
+            Say("clear the stage first: only a clearing run is a solution");
+            return;
+        }
+        std::string Error;
+        Say(SaveSolution(*gModel, gLastSolution, Error) ? "solution saved: " + SolutionPath(*gModel) : Error);
+    }
+
+    void UpdateStatus() {
+        if (!Status) return;
+        std::string T = "<size=125%><color=#3CC58A>PLAY-TEST</color></size>\n<color=#A9B4C8>" +
+                        Escape(gContext.Describe()) + ", line width " +
+                        Number(draw_ ? draw_->LineWidth : 0.0f) +
+                        "</color>\n\n<color=#7F8BA3>draw lines with the mouse\n"
+                        "r / Ctrl+R  restart\n"
+                        "k / Ctrl+S  keep the lines as the solution\n"
+                        "e, p or Escape  back to editing</color>\n\n";
+        if (cleared_)
+            T += "<color=#FFD93D>cleared after " + std::to_string(clearFrame_) + " frames, " +
+                 std::to_string(lines_) + " line(s)\npress k to keep them as the solution</color>\n";
+        else
+            T += std::to_string(Colors ? Colors->ChildCount() : 0) + " piece(s) left, " +
+                 std::to_string(lines_) + " line(s)\n";
+        T += Escape(status_);
+        Status->SetText(T);
+    }
 
     // The pointer as the game's 640 x 1136 screen sees it: the board is the left 640 x 1136 of the
     // editor's 960 x 1136 output, at the same scale.
@@ -408,20 +594,19 @@ class PlayController : public lf::Component {
         return P * K;
     }
 
+    // Every change of the primary pointer, as the line drawer sees it.
     void Record() {
         if (cleared_) return;
-        const bool Down = lf::Input::GetMouseButton(0);
         const glm::vec2 P = GamePixels(lf::Input::MousePosition());
-        const bool OnBoard = P.x < static_cast<float>(EditorScene::Width - EditorScene::PanelWidth);
         const char* Phase = nullptr;
-        if (lf::Input::GetMouseButtonDown(0) && OnBoard) {
+        if (lf::Input::GetMouseButtonDown(0)) {
             Phase = "began";
             held_ = true;
             ++lines_;
         } else if (held_ && lf::Input::GetMouseButtonUp(0)) {
             Phase = "ended";
             held_ = false;
-        } else if (held_ && Down) {
+        } else if (held_ && lf::Input::GetMouseButton(0)) {
             Phase = "moved";
         }
         if (Phase) touches_.push_back({{"frame", frame_}, {"phase", Phase}, {"x", P.x}, {"y", P.y}});
@@ -433,22 +618,25 @@ class PlayController : public lf::Component {
         return J;
     }
 
-    bool started_ = false, cleared_ = false, held_ = false;
-    int frame_ = 0, clearFrame_ = 0, lines_ = 0;
+    bool prepared_ = false, started_ = false, cleared_ = false, held_ = false;
+    int waited_ = 0, frame_ = 0, clearFrame_ = 0, lines_ = 0;
+    lf::Handle<DrawLine> draw_;
     nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
     std::string status_;
 };
 
-// The camera of both editor scenes: the board (the game's portrait screen) fills the left part of the
-// output, the panel the rest; the board's own background behind the objects.
+// The camera of both editor scenes: the game's own in-game camera (centred on the origin, the game's
+// camera size) drawing into the left 640 x 1136 of the 960 x 1136 output, so a screen pixel of the board
+// is the same world point as in the game; the panel fills the rest.
 lf::Camera* AddCameraAndBoard() {
-    const float HalfWidth = InGameScene::CameraSize * EditorScene::Width / EditorScene::Height;
     SceneObject* cameraObject = SceneObject::Create("Main Camera");
-    cameraObject->GetTransform().SetPosition(glm::vec3(HalfWidth - kBoardHalfWidth, 0.0f, -10.0f));
+    cameraObject->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
     auto* camera = cameraObject->AddComponent<lf::Camera>();
     camera->OrthographicSize = InGameScene::CameraSize;
     camera->IsMainCamera = true;
     camera->BackgroundColor = Color::FromHex(0x0C1222);
+    camera->Viewport.Width = static_cast<float>(EditorScene::Width - EditorScene::PanelWidth) /
+                             static_cast<float>(EditorScene::Width);
     SceneObject* boardBg = SceneObject::Create("BoardBackground");
     boardBg->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 5.0f));
     boardBg->GetTransform().SetLocalScale(
@@ -474,14 +662,10 @@ void BuildPlay(lf::Scene&) {
     generator->Gimmicks = gimmicks;
     generator->Colors = colors;
     generator->Hints = hints;
-    auto* draw = stage->AddComponent<DrawLine>();
-    draw->line = lf::Material::Create("Sprites/Default");
-    draw->board = board;
-    draw->lineColor = Color::FromHex(0xEAF6FF);
     auto* play = stage->AddComponent<PlayController>();
     play->Generator = generator;
-    play->Draw = draw;
     play->Colors = colors;
+    play->Board = board;
 
     lf::ui::Canvas* root = UiKit::Root("Panel", 10);
     SceneObject* panel =
@@ -507,6 +691,7 @@ void AddGrid(SceneObject* root) {
 }
 
 void Build(lf::Scene&) {
+    LoadContext();
     lf::Camera* camera = AddCameraAndBoard();
 
     SceneObject* grid = SceneObject::Create("Grid");
@@ -563,6 +748,10 @@ void EditorScene::Register(EditorModel& Model) {
 
 const nlohmann::ordered_json& EditorScene::LastSolution() {
     return gLastSolution;
+}
+
+int EditorScene::LastClearFrame() {
+    return gLastClearFrame;
 }
 
 std::string SolutionPath(const EditorModel& Model) {

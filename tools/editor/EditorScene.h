@@ -4,10 +4,13 @@
 // side panel with the selected object's labelled fields, the shortcuts and a status line.
 //
 // Mouse: left press selects (and drags) the object under the pointer; right drag turns the selection;
-// the wheel scales it. Keys (typed): 1..9 and 0 add a Ball, Triangle, Square, Block, MoveBlock, Seesaw,
-// BeltConveyor, Cup, BeltConveyorHook, HintLine at the pointer; z undo, y redo, s save, g grid on/off,
-// d duplicate, Backspace delete, [ and ] pick the field, Return edits it (type, Return sets, Escape
-// cancels), c toggles a Cup's wall rotations.
+// the wheel scales it. Keys: Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Ctrl+S save, Ctrl+D duplicate,
+// Delete or Backspace delete; Up/Down (or [ and ]) pick the field, Return edits it (type, Return sets,
+// Escape cancels; while a field is edited every typed letter is text). One-letter commands (typed, not
+// with Ctrl): 1..9 and 0 add a Ball, Triangle, Square, Block, MoveBlock, Seesaw, BeltConveyor, Cup,
+// BeltConveyorHook, HintLine at the pointer; z, y, s, d as with Ctrl; g grid on/off; c toggles a Cup's wall
+// rotations; h replaces the hint drawings by lines along the stage's recorded solution; p play-tests.
+// The pieces show the colours of the stage's level when the document lies in a content folder.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,7 +22,8 @@ class EditorModel;
 class EditorScene {
   public:
     static constexpr const char* Name = "Editor";
-    // The play-test scene: p in the editor, r restarts, e / p / Escape return, k keeps the solution.
+    // The play-test scene: p in the editor; r or Ctrl+R restarts, e / p / Escape return, k or Ctrl+S
+    // keeps the solution.
     static constexpr const char* PlayName = "EditorPlay";
     // Output size of the editor: the game's portrait board on the left, the panel on the right.
     static constexpr int Width = 960;
@@ -32,6 +36,9 @@ class EditorScene {
     // "y"}]}, screen pixels of the game's 640 x 1136 screen, frame 1 = the frame the board is built);
     // null before any clear.
     static const nlohmann::ordered_json& LastSolution();
+    // The frame of that clear, counted like the touches (as `linefuse --headless --stage-file STAGE
+    // --input SOLUTION` reports it: "cleared after N frames"); 0 before any clear.
+    static int LastClearFrame();
 };
 
 // Where a stage's solution is kept: content/stages/N.json -> content/solutions/N.json.

@@ -152,6 +152,7 @@ TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolutio
     ASSERT_TRUE(
         Model.Open((fs::path(LINEFUSE_SOURCE_DIR) / "content" / "stages" / "0001.json").string(), Error));
     Model.SetFilePath((Root / "stages" / "0001.json").string());
+    const std::size_t Objects = Model.Count();
     std::ifstream In(fs::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions" / "0001.json");
     const nlohmann::ordered_json Recorded = nlohmann::ordered_json::parse(In);
 
@@ -199,7 +200,7 @@ TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolutio
 
     lf::Input::EnqueueKey(lf::TypedKey::Escape);  // back to editing, the document as it was
     ASSERT_TRUE(Driver->StepUntil([&] { return Driver->Find("Grid") != nullptr; }, 10));
-    EXPECT_EQ(Model.Count(), 5u);
+    EXPECT_EQ(Model.Count(), Objects);
     fs::remove_all(Root);
 }
 
