@@ -158,6 +158,8 @@ void Record(PlannedStage& s, const Play& play, const WorkerAnswer& a) {
 // The problems that only the whole set of plays shows, once every play of the stage is in.
 void Conclude(PlannedStage& s) {
     StageVerdict& v = s.Verdict;
+    if (v.NoTouchFrames)
+        v.Problems.push_back("it clears without touches (on frame " + std::to_string(*v.NoTouchFrames) + ")");
     if (!s.Solution) return;
     if (!v.SolutionFrames)
         v.Problems.push_back("the solution does not clear it within " + std::to_string(kSolutionFrames) +
@@ -166,9 +168,6 @@ void Conclude(PlannedStage& s) {
         v.Problems.push_back("moved touch points clear it in " + std::to_string(v.PerturbedCleared) + " of " +
                              std::to_string(kTrials) + " trials (" + std::to_string(kTrialsNeeded) +
                              " needed)");
-    if (v.NoTouchFrames)
-        v.Problems.push_back("it clears without touches (after " + std::to_string(*v.NoTouchFrames) +
-                             " frames)");
 }
 
 int DefaultJobs() {
