@@ -36,6 +36,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
+#include "scenes/rig/RigLibrary.h"
 #include "scenes/ui/UiKit.h"
 #include "services/StageService.h"
 #include "util/TQUtil.h"
@@ -742,6 +743,7 @@ void EditorScene::Register(EditorModel& Model) {
     gModel = &Model;
     PieceTemplates::Register();
     GimmickTemplates::Register();
+    RigLibrary::RegisterAll();  // the pieces' fusion splash: a fused pair leaves the board when it ends
     if (!lf::SceneManager::HasScene(Name)) lf::SceneManager::RegisterScene(Name, Build);
     if (!lf::SceneManager::HasScene(PlayName)) lf::SceneManager::RegisterScene(PlayName, BuildPlay);
 }

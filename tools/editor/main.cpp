@@ -4,6 +4,8 @@
 //   linefuse-editor --headless --screenshot OUT.png FILE  draw the editor once, write OUT.png, exit
 //   (--select N selects object N, counted from 0 over pieces, scenery, hints; default 0)
 //   linefuse-editor --check FILE                        report what the game would reject (exit 1 if any)
+//   linefuse-editor --make-hints STAGE.json [SOLUTION.json] | --make-hints FOLDER
+//                                                       hint drawings from recorded solutions (MakeHints.h)
 //
 // FILE that does not exist yet is created on the first save.
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "EditorModel.h"
 #include "EditorScene.h"
+#include "MakeHints.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/audio/Audio.h"
@@ -24,7 +27,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: linefuse-editor [FILE]\n"
     "       linefuse-editor --headless --screenshot OUT.png [--select N] FILE\n"
-    "       linefuse-editor --check FILE\n";
+    "       linefuse-editor --check FILE\n"
+    "       linefuse-editor --make-hints STAGE.json [SOLUTION.json]\n"
+    "       linefuse-editor --make-hints CONTENT-OR-STAGES-FOLDER\n";
 
 int Usage(const std::string& Message) {
     std::fprintf(stderr, "linefuse-editor: %s\n%s", Message.c_str(), kUsage);
@@ -55,8 +60,8 @@ bool OpenOrNew(editor::EditorModel& M, const std::string& File) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> Args(argv + 1, argv + argc);
-    bool Headless = false, Check = false;
-    std::string Screenshot, File;
+    bool Headless = false, Check = false, MakeHints = false;
+    std::string Screenshot, File, Solution;
     int SelectIndex = 0;
     for (std::size_t I = 0; I < Args.size(); ++I) {
         const std::string& A = Args[I];
@@ -67,6 +72,8 @@ int main(int argc, char** argv) {
             Headless = true;
         } else if (A == "--check") {
             Check = true;
+        } else if (A == "--make-hints") {
+            MakeHints = true;
         } else if (A == "--screenshot") {
             if (I + 1 >= Args.size()) return Usage("--screenshot needs a file");
             Screenshot = Args[++I];
@@ -81,9 +88,15 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + A);
         } else if (File.empty()) {
             File = A;
+        } else if (MakeHints && Solution.empty()) {
+            Solution = A;
         } else {
             return Usage("one stage file at a time");
         }
+    }
+    if (MakeHints) {
+        if (File.empty()) return Usage("--make-hints needs a stage file or a content folder");
+        return editor::MakeHintsCommand(File, Solution);
     }
 
     editor::EditorModel Model;

@@ -10,8 +10,10 @@
 
 namespace {
 
-float Round(float Value, float Step) {
-    const float R = std::round(Value / Step) * Step;
+// Value rounded to Decimals places, as the float nearest that decimal (so it writes back short).
+float Round(float Value, int Decimals) {
+    const double Scale = std::pow(10.0, Decimals);
+    const auto R = static_cast<float>(std::round(static_cast<double>(Value) * Scale) / Scale);
     return R == 0.0f ? 0.0f : R;  // no "-0" in the document
 }
 
@@ -101,9 +103,9 @@ ObjectVO HintsFromSolution::LineHint(glm::vec2 From, glm::vec2 To, float Thickne
     const glm::vec2 C = (From + To) * 0.5f;
     const glm::vec2 D = To - From;
     const float Degrees = std::atan2(D.y, D.x) * 180.0f / 3.14159265358979f;
-    return ObjectVO(static_cast<std::int32_t>(HintType::Line), Round(C.x, 1e-4f), Round(C.y, 1e-4f), 0.0f,
-                    0.0f, 0.0f, Round(Degrees, 1e-2f), 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                    {Round(std::hypot(D.x, D.y), 1e-4f), Thickness}, "");
+    return ObjectVO(static_cast<std::int32_t>(HintType::Line), Round(C.x, 4), Round(C.y, 4), 0.0f, 0.0f, 0.0f,
+                    Round(Degrees, 2), 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                    {Round(std::hypot(D.x, D.y), 4), Thickness}, "");
 }
 
 std::vector<ObjectVO> HintsFromSolution::Hints(const std::vector<Stroke>& Strokes, float Thickness,

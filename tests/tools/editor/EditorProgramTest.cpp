@@ -3,8 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "game/stage/HintsFromSolution.h"
+#include "game/stage/JsonToObjectUtil.h"
 #include "tools/ToolProcess.h"
 
 namespace {
@@ -70,6 +74,78 @@ TEST_F(EditorProgramTest, CheckReportsSoundAndRejectedDocumentsByExitCode) {
     EXPECT_NE(Unreadable.Output.find("unreadable"), std::string::npos) << Unreadable.Output;
 
     EXPECT_EQ(tool_test::Run(Editor() + " --headless " + tool_test::Quote(Bad.string())).Exit, 2);
+}
+
+// --make-hints over a content folder: the stage with a solution gets one Line hint per straight piece of
+// it, the stage without one is left byte for byte; one stage without a solution fails with exit 1.
+TEST_F(EditorProgramTest, MakeHintsReplacesHintsOfStagesWithASolutionOnly) {
+    const fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
+    const fs::path Root = Dir / "content";
+    fs::create_directories(Root / "stages");
+    fs::create_directories(Root / "solutions");
+    fs::copy(Source / "tables", Root / "tables", fs::copy_options::recursive);
+    fs::copy_file(Stage("0006.json"), Root / "stages" / "0006.json");
+    fs::copy_file(Source / "solutions" / "0006.json", Root / "solutions" / "0006.json");
+    fs::copy_file(Stage("0009.json"), Root / "stages" / "0009.json");
+    const auto ReadAll = [](const fs::path& F) {
+        std::ifstream In(F, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    };
+    const std::string Lone = ReadAll(Root / "stages" / "0009.json");
+
+    const tool_test::CommandRun All =
+        tool_test::Run(Editor() + " --make-hints " + tool_test::Quote(Root.string()));
+    ASSERT_EQ(All.Exit, 0) << All.Output;
+    EXPECT_NE(All.Output.find("hints made for 1 stage(s) with a solution; 1 stage(s) without a solution"),
+              std::string::npos)
+        << All.Output;
+    std::vector<ObjectVO> Expected;
+    std::string Error;
+    ASSERT_TRUE(
+        HintsFromSolution::FromSolutionText(ReadAll(Root / "solutions" / "0006.json"), Expected, Error));
+    const nlohmann::ordered_json Doc =
+        JsonToObjectUtil::ParseDocument(ReadAll(Root / "stages" / "0006.json"));
+    const auto Hints = JsonToObjectUtil::GetJsonObjects(Doc, "hints");
+    ASSERT_EQ(Hints.size(), Expected.size());
+    for (std::size_t I = 0; I < Hints.size(); ++I) {
+        const auto R = JsonToObjectUtil::JsonToObjectVO(Hints[I]);
+        ASSERT_TRUE(R.has_value());
+        EXPECT_EQ(R->Position, Expected[I].Position);
+        EXPECT_EQ(R->Parameter, Expected[I].Parameter);
+    }
+    EXPECT_EQ(ReadAll(Root / "stages" / "0009.json"), Lone);
+
+    const tool_test::CommandRun None = tool_test::Run(
+        Editor() + " --make-hints " + tool_test::Quote((Root / "stages" / "0009.json").string()));
+    EXPECT_EQ(None.Exit, 1) << None.Output;
+    EXPECT_NE(None.Output.find("no solution"), std::string::npos) << None.Output;
+    EXPECT_EQ(ReadAll(Root / "stages" / "0009.json"), Lone);
+
+    // An explicit solution for a stage outside any content folder; a solution that draws nothing.
+    const fs::path Loose = Dir / "loose.json";
+    fs::copy_file(Stage("0009.json"), Loose);
+    const tool_test::CommandRun Given =
+        tool_test::Run(Editor() + " --make-hints " + tool_test::Quote(Loose.string()) + " " +
+                       tool_test::Quote((Root / "solutions" / "0006.json").string()));
+    EXPECT_EQ(Given.Exit, 0) << Given.Output;
+    EXPECT_EQ(
+        JsonToObjectUtil::GetJsonObjects(JsonToObjectUtil::ParseDocument(ReadAll(Loose)), "hints").size(),
+        Expected.size());
+    const fs::path Tap = Dir / "tap.json";
+    std::ofstream(Tap) << R"({"touches":[{"frame":3,"phase":"began","x":10,"y":10},)"
+                          R"({"frame":4,"phase":"ended","x":10,"y":10}]})";
+    const std::string LooseBefore = ReadAll(Loose);
+    const tool_test::CommandRun Nothing =
+        tool_test::Run(Editor() + " --make-hints " + tool_test::Quote(Loose.string()) + " " +
+                       tool_test::Quote(Tap.string()));
+    EXPECT_EQ(Nothing.Exit, 1) << Nothing.Output;
+    EXPECT_NE(Nothing.Output.find("draws no line"), std::string::npos) << Nothing.Output;
+    EXPECT_EQ(ReadAll(Loose), LooseBefore);
+
+    EXPECT_EQ(
+        tool_test::Run(Editor() + " --make-hints " + tool_test::Quote((Dir / "missing.json").string())).Exit,
+        2);
+    EXPECT_EQ(tool_test::Run(Editor() + " --make-hints").Exit, 2);
 }
 
 }  // namespace

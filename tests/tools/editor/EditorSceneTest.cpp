@@ -6,17 +6,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "editor/EditorModel.h"
+#include "game/DrawLine.h"
+#include "game/stage/HintsFromSolution.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
+#include "util/TQUtil.h"
 
 namespace {
 
@@ -226,6 +232,160 @@ TEST_F(EditorSceneTest, PlayTestWithoutLinesDoesNotClearAndRestartRebuildsTheBoa
     Driver->Step(1);  // the reload is requested in this frame and applied at the start of the next
     ASSERT_TRUE(Driver->StepUntil(InPlay, 120));
     EXPECT_NEAR(Driver->Find("Colors")->Children().front()->GetTransform().Position().y, Start.y, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+using lf::Key;
+
+// A content folder of one stage in the temporary folder: its document, recorded solution and the
+// repository's tables.
+fs::path MakeContentCopy(const std::string& Name, const char* Stage) {
+    const fs::path Root = fs::temp_directory_path() / Name;
+    const fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
+    fs::remove_all(Root);
+    fs::create_directories(Root / "stages");
+    fs::create_directories(Root / "solutions");
+    fs::copy(Source / "tables", Root / "tables", fs::copy_options::recursive);
+    fs::copy_file(Source / "stages" / Stage, Root / "stages" / Stage);
+    if (fs::exists(Source / "solutions" / Stage))
+        fs::copy_file(Source / "solutions" / Stage, Root / "solutions" / Stage);
+    return Root;
+}
+
+TEST_F(EditorSceneTest, CtrlShortcutsDuplicateUndoRedoDeleteAndSave) {
+    const fs::path Root = MakeContentCopy("linefuse-editor-keys", "0008.json");
+    std::string Error;
+    ASSERT_TRUE(Model.Open((Root / "stages" / "0008.json").string(), Error)) << Error;
+    const std::size_t Count = Model.Count();
+    Model.Select(FirstPiece());
+    const auto Press = [&](Key K, std::initializer_list<Key> Mods) {
+        Driver->PressShortcut(K, Mods);
+        Driver->Step(2);
+    };
+    Press(Key::D, {Key::Ctrl});
+    EXPECT_EQ(Model.Count(), Count + 1);
+    EXPECT_EQ(Built("Colors"), InList(ListKind::Colors));
+    Press(Key::Z, {Key::Ctrl});
+    EXPECT_EQ(Model.Count(), Count);
+    Press(Key::Y, {Key::Ctrl});
+    EXPECT_EQ(Model.Count(), Count + 1);
+    Press(Key::Z, {Key::Ctrl});
+    Press(Key::Z, {Key::Ctrl, Key::Shift});  // redo, the other way
+    EXPECT_EQ(Model.Count(), Count + 1);
+    ASSERT_GE(Model.Selected(), 0);
+    Press(Key::Delete, {});
+    EXPECT_EQ(Model.Count(), Count);
+    EXPECT_EQ(Built("Colors"), InList(ListKind::Colors));
+    EXPECT_TRUE(Model.Dirty());
+    const auto Before = fs::last_write_time(Root / "stages" / "0008.json");
+    Press(Key::S, {Key::Ctrl});
+    EXPECT_FALSE(Model.Dirty());
+    EXPECT_NE(fs::last_write_time(Root / "stages" / "0008.json"), Before);
+    fs::remove_all(Root);
+}
+
+TEST_F(EditorSceneTest, LettersAreTextWhileAFieldIsEditedAndNoCommandsWithCtrlHeld) {
+    Model.Select(FirstPiece());
+    const std::size_t Count = Model.Count();
+    // With Ctrl held, the typed 'd' (as some keyboards still deliver it) is no command.
+    Driver->PressKey(Key::Ctrl);
+    lf::Input::EnqueueText("d");
+    Driver->Step(1);
+    Driver->ReleaseKey(Key::Ctrl);
+    Driver->Step(1);
+    EXPECT_EQ(Model.Count(), Count);
+    // Editing the first field (Position X): d, z and Delete do nothing but typing.
+    lf::Input::EnqueueKey(lf::TypedKey::Return);
+    Driver->Step(1);
+    lf::Input::EnqueueText("dz");
+    Driver->PressKey(Key::Delete);
+    Driver->Step(1);
+    Driver->ReleaseKey(Key::Delete);
+    lf::Input::EnqueueKey(lf::TypedKey::Escape);
+    Driver->Step(2);
+    EXPECT_EQ(Model.Count(), Count);
+    EXPECT_FALSE(Model.CanUndo());
+    EXPECT_EQ(Model.Selected(), FirstPiece());
+}
+
+TEST_F(EditorSceneTest, HMakesHintLinesFromTheRecordedSolutionAsOneUndoStep) {
+    const fs::path Root = MakeContentCopy("linefuse-editor-hints", "0006.json");
+    std::string Error;
+    ASSERT_TRUE(Model.Open((Root / "stages" / "0006.json").string(), Error)) << Error;
+    Driver->Step(1);
+    const std::size_t OldHints = InList(ListKind::Hints);
+    std::ifstream In(Root / "solutions" / "0006.json");
+    const std::string Solution((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    std::vector<ObjectVO> Expected;
+    ASSERT_TRUE(HintsFromSolution::FromSolutionText(Solution, Expected, Error)) << Error;
+    ASSERT_GT(Expected.size(), 1u);
+
+    lf::Input::EnqueueText("h");
+    Driver->Step(2);
+    ASSERT_EQ(InList(ListKind::Hints), Expected.size());
+    EXPECT_EQ(Built("Hints"), Expected.size());
+    std::size_t I = 0;
+    for (const auto& O : Model.Objects()) {
+        if (O.List == ListKind::Hints) {
+            EXPECT_EQ(O.Vo.Position, Expected[I].Position);
+            ++I;
+        }
+    }
+    EXPECT_TRUE(Model.Problems().empty());
+
+    Driver->PressShortcut(Key::Z, {Key::Ctrl});
+    Driver->Step(2);
+    EXPECT_EQ(InList(ListKind::Hints), OldHints);
+
+    // Without a solution: nothing changes.
+    fs::remove(Root / "solutions" / "0006.json");
+    lf::Input::EnqueueText("h");
+    Driver->Step(2);
+    EXPECT_EQ(InList(ListKind::Hints), OldHints);
+    fs::remove_all(Root);
+}
+
+TEST_F(EditorSceneTest, PlayTestPaintsTheLevelsColoursAndDrawsWithTheContentsLineWidth) {
+    const fs::path Root = MakeContentCopy("linefuse-editor-look", "0008.json");
+    // A line width of its own, so the test sees that the table is read.
+    const fs::path Params = Root / "tables" / "parameter.json";
+    nlohmann::ordered_json P = nlohmann::ordered_json::parse(std::ifstream(Params));
+    for (auto& Row : P["rows"])
+        if (Row["keyword"] == "line_width") Row["number"] = 0.14;
+    std::ofstream(Params) << P.dump(2);
+    std::string Error;
+    ASSERT_TRUE(Model.Open((Root / "stages" / "0008.json").string(), Error)) << Error;
+
+    lf::Input::EnqueueText("p");
+    ASSERT_TRUE(Driver->StepUntil(
+        [&] {
+            return lf::SceneManager::ActiveScene().Name() == EditorScene::PlayName &&
+                   Driver->Find("Colors") && !Driver->Find("Colors")->Children().empty();
+        },
+        120));
+    Driver->Step(1);
+    auto* Draw = Driver->Find("Stage")->GetComponent<DrawLine>();
+    ASSERT_NE(Draw, nullptr);
+    EXPECT_FLOAT_EQ(Draw->LineWidth, 0.14f);
+    // Stage 8 of level 1: group Ball1 takes the level's colour 8 - 1 = 7 -> color4 (7 mod 4 = 3).
+    nlohmann::ordered_json Colors =
+        nlohmann::ordered_json::parse(std::ifstream(Root / "tables" / "stage_color.json"));
+    const lf::Color Expected = TQUtil::GetColorFromCode(Colors["rows"][0]["color4"].get<std::string>());
+    bool Seen = false;
+    for (lf::SceneObject* Piece : Driver->Find("Colors")->Children()) {
+        if (Piece->Tag() != "Ball1") continue;
+        auto* S = Piece->GetComponentInChildren<lf::SpriteRenderer>();
+        ASSERT_NE(S, nullptr);
+        EXPECT_NEAR(S->GetColor().r, Expected.r, 1e-3f);
+        EXPECT_NEAR(S->GetColor().g, Expected.g, 1e-3f);
+        EXPECT_NEAR(S->GetColor().b, Expected.b, 1e-3f);
+        Seen = true;
+    }
+    EXPECT_TRUE(Seen);
+    fs::remove_all(Root);
 }
 
 }  // namespace
