@@ -17,6 +17,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
+#include "platform/render/SpriteLibrary.h"
 
 namespace verify {
 namespace {
@@ -185,6 +186,13 @@ std::optional<fs::path> MakeScratch() {
     return fs::path(pattern);
 }
 
+// The procedural sprites and sheets are the same in every play and cost a good part of a short play to
+// paint: they are made once here, and every worker starts with them.
+void MakeSharedSprites() {
+    lf::render::SpriteLibrary::FrameCount("icon_star");
+    for (const std::string& name : lf::render::SpriteLibrary::Names()) lf::render::SpriteLibrary::Get(name);
+}
+
 std::string StageList(const std::vector<int>& stages) {
     std::string out;
     for (int s : stages) out += (out.empty() ? "" : ", ") + std::to_string(s);
@@ -307,6 +315,7 @@ int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* 
         std::fflush(stdout);
     };
     printReady();
+    MakeSharedSprites();
     RunWorkers(
         plays.size(), pool,
         [&](std::size_t index) {
