@@ -1,6 +1,7 @@
 #include "platform/render/detail/SoftwareRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,188 @@ Edge MakeEdge(const Vertex& p, const Vertex& q) {
     return e;
 }
 
+// Attribute planes: value(x, y) = ax * x + ay * y + c over pixel centres.
+struct Plane {
+    float ax, ay, c;
+    float At(float x, float y) const { return ax * x + ay * y + c; }
+};
+
+struct TexelView {
+    const std::uint8_t* texels = nullptr;
+    int width = 0, height = 0;
+    float fw = 0, fh = 0;
+};
+
+// What a flat-coloured triangle makes of each texel value, worked out once per vertex colour: the
+// tinted channel (colour × texel / 255), the opacity from the texel's alpha (negative: the texel is not
+// drawn), what the destination keeps (1 − opacity) and the byte an opaque pixel gets. Every entry is the
+// same arithmetic the per-pixel path does, so drawing through the table changes no pixel; it only saves
+// the conversions and multiplications of each pixel.
+struct TintTable {
+    std::uint32_t key = 0;
+    bool valid = false;
+    std::array<float, 256> r, g, b, alpha, keep;
+    std::array<std::uint8_t, 256> opaqueR, opaqueG, opaqueB;
+
+    void Build(const Vertex& v, std::uint32_t k) {
+        key = k;
+        valid = true;
+        constexpr float kInv = 1.0f / 255;
+        const float vr = v.r, vg = v.g, vb = v.b, va = v.a;
+        for (int t = 0; t < 256; ++t) {
+            const float ft = static_cast<float>(t);
+            r[t] = vr * ft * kInv;
+            g[t] = vg * ft * kInv;
+            b[t] = vb * ft * kInv;
+            opaqueR[t] = static_cast<std::uint8_t>(std::clamp(r[t] + 0.5f, 0.0f, 255.0f));
+            opaqueG[t] = static_cast<std::uint8_t>(std::clamp(g[t] + 0.5f, 0.0f, 255.0f));
+            opaqueB[t] = static_cast<std::uint8_t>(std::clamp(b[t] + 0.5f, 0.0f, 255.0f));
+            const float sa = va * ft * kInv;
+            if (sa <= 0.5f) {
+                alpha[t] = -1.0f;
+                keep[t] = 1.0f;
+            } else {
+                alpha[t] = std::min(sa, 255.0f) * (1.0f / 255);
+                keep[t] = 1 - alpha[t];
+            }
+        }
+    }
+};
+
+// What one flat colour does to each destination byte value, per channel: the same arithmetic as the
+// per-pixel blend, looked up instead of computed.
+struct FlatTable {
+    std::uint32_t key = 0;
+    bool additive = false, valid = false;
+    bool skip = false;    // too faint to draw anything
+    bool opaque = false;  // covers: every pixel becomes `bytes`
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    std::array<std::array<std::uint8_t, 256>, 4> out;
+
+    void Build(const Vertex& v, std::uint32_t k, bool add);
+};
+
+std::uint32_t ColourKey(const Vertex& v) {
+    return static_cast<std::uint32_t>(v.r) | static_cast<std::uint32_t>(v.g) << 8 |
+           static_cast<std::uint32_t>(v.b) << 16 | static_cast<std::uint32_t>(v.a) << 24;
+}
+
+inline std::uint8_t AddByte(std::uint8_t d, float s, float al) {
+    return static_cast<std::uint8_t>(std::min(255.0f, d + s * al + 0.5f));
+}
+inline std::uint8_t OverByte(std::uint8_t d, float s, float al, float k) {
+    return static_cast<std::uint8_t>(std::clamp(s * al + d * k + 0.5f, 0.0f, 255.0f));
+}
+inline std::uint8_t OverAlpha(std::uint8_t d, float al, float k) {
+    return static_cast<std::uint8_t>(std::min(255.0f, al * 255 + d * k + 0.5f));
+}
+
+// Blends one shaded pixel (straight alpha `sa` in 0..255) into `d`.
+template <bool kAdditive>
+inline void Blend(std::uint8_t* d, float sr, float sg, float sb, float sa) {
+    if (sa <= 0.5f) return;
+    float al = std::min(sa, 255.0f) * (1.0f / 255);
+    if constexpr (kAdditive) {
+        d[0] = AddByte(d[0], sr, al);
+        d[1] = AddByte(d[1], sg, al);
+        d[2] = AddByte(d[2], sb, al);
+    } else if (al >= 0.999f) {
+        d[0] = static_cast<std::uint8_t>(std::clamp(sr + 0.5f, 0.0f, 255.0f));
+        d[1] = static_cast<std::uint8_t>(std::clamp(sg + 0.5f, 0.0f, 255.0f));
+        d[2] = static_cast<std::uint8_t>(std::clamp(sb + 0.5f, 0.0f, 255.0f));
+        d[3] = 255;
+    } else {
+        float k = 1 - al;
+        d[0] = OverByte(d[0], sr, al, k);
+        d[1] = OverByte(d[1], sg, al, k);
+        d[2] = OverByte(d[2], sb, al, k);
+        d[3] = OverAlpha(d[3], al, k);
+    }
+}
+
+void FlatTable::Build(const Vertex& v, std::uint32_t k, bool add) {
+    key = k;
+    additive = add;
+    valid = true;
+    const float sr = v.r, sg = v.g, sb = v.b, sa = v.a;
+    skip = sa <= 0.5f;
+    opaque = false;
+    if (skip) return;
+    const float al = std::min(sa, 255.0f) * (1.0f / 255);
+    if (!add && al >= 0.999f) {
+        opaque = true;
+        bytes[0] = static_cast<std::uint8_t>(std::clamp(sr + 0.5f, 0.0f, 255.0f));
+        bytes[1] = static_cast<std::uint8_t>(std::clamp(sg + 0.5f, 0.0f, 255.0f));
+        bytes[2] = static_cast<std::uint8_t>(std::clamp(sb + 0.5f, 0.0f, 255.0f));
+        bytes[3] = 255;
+        return;
+    }
+    const float keep = 1 - al;
+    for (int t = 0; t < 256; ++t) {
+        const auto d = static_cast<std::uint8_t>(t);
+        if (add) {
+            out[0][t] = AddByte(d, sr, al);
+            out[1][t] = AddByte(d, sg, al);
+            out[2][t] = AddByte(d, sb, al);
+            out[3][t] = d;
+        } else {
+            out[0][t] = OverByte(d, sr, al, keep);
+            out[1][t] = OverByte(d, sg, al, keep);
+            out[2][t] = OverByte(d, sb, al, keep);
+            out[3][t] = OverAlpha(d, al, keep);
+        }
+    }
+}
+
+// Bilinear sample at texel coordinates (u, v) × size, weighting colours by alpha so transparent texels do
+// not darken edges; false where all four texels are clear.
+inline bool SampleBilinear(const TexelView& tv, float u, float v, float& t0, float& t1, float& t2,
+                           float& t3) {
+    const int tW = tv.width, tH = tv.height;
+    float tx = u * tv.fw - 0.5f, ty = v * tv.fh - 0.5f;
+    int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+    float ax = tx - x0, ay = ty - y0;
+    int x1 = std::clamp(x0 + 1, 0, tW - 1), y1 = std::clamp(y0 + 1, 0, tH - 1);
+    x0 = std::clamp(x0, 0, tW - 1);
+    y0 = std::clamp(y0, 0, tH - 1);
+    const std::uint8_t* p00 = tv.texels + (static_cast<std::size_t>(y0) * tW + x0) * 4;
+    const std::uint8_t* p10 = tv.texels + (static_cast<std::size_t>(y0) * tW + x1) * 4;
+    const std::uint8_t* p01 = tv.texels + (static_cast<std::size_t>(y1) * tW + x0) * 4;
+    const std::uint8_t* p11 = tv.texels + (static_cast<std::size_t>(y1) * tW + x1) * 4;
+    if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return false;
+    float w00 = (1 - ax) * (1 - ay) * p00[3], w10 = ax * (1 - ay) * p10[3];
+    float w01 = (1 - ax) * ay * p01[3], w11 = ax * ay * p11[3];
+    float sum = w00 + w10 + w01 + w11;
+    if (sum <= 0) return false;
+    float k = 1.0f / sum;
+    t0 = (w00 * p00[0] + w10 * p10[0] + w01 * p01[0] + w11 * p11[0]) * k;
+    t1 = (w00 * p00[1] + w10 * p10[1] + w01 * p01[1] + w11 * p11[1]) * k;
+    t2 = (w00 * p00[2] + w10 * p10[2] + w01 * p01[2] + w11 * p11[2]) * k;
+    t3 = sum;
+    return true;
+}
+
+inline const std::uint8_t* NearestTexel(const TexelView& tv, float u, float v) {
+    int tx = std::clamp(static_cast<int>(u * tv.fw), 0, tv.width - 1);
+    int ty = std::clamp(static_cast<int>(v * tv.fh), 0, tv.height - 1);
+    return tv.texels + (static_cast<std::size_t>(ty) * tv.width + tx) * 4;
+}
+
+// How a triangle's pixels are shaded: with or without a texture (nearest or filtered), added or drawn
+// over, with one colour or interpolated colours. Each combination is its own instance so the per-pixel
+// loops carry no branch on any of them.
+enum class Shading {
+    Flat,         // one colour, no texture
+    Smooth,       // interpolated colours, no texture
+    FlatNearest,  // one colour, nearest texel (through a tint table)
+    SmoothNearest,
+    Filtered,  // bilinear texture, any colour
+};
+
+}  // namespace
+
+namespace {
+
 class SoftwareDevice final : public RenderDevice {
   public:
     SoftwareDevice(int w, int h) : RenderDevice(BackendKind::Offscreen) { Allocate(w, h); }
@@ -31,7 +214,11 @@ class SoftwareDevice final : public RenderDevice {
 
     void Clear(const Color& c) override {
         std::uint8_t px[4] = {c.R8(), c.G8(), c.B8(), c.A8()};
-        for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+        // One row by pixels, then the other rows copied from it.
+        const std::size_t row = static_cast<std::size_t>(w_) * 4;
+        for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels_[i], px, 4);
+        for (std::size_t off = row; off < pixels_.size(); off += row)
+            std::memcpy(&pixels_[off], pixels_.data(), row);
         clip_ = {0, 0, w_, h_};
         triangles_ = 0;
     }
@@ -68,12 +255,27 @@ class SoftwareDevice final : public RenderDevice {
             // cheaper; filter only where the picture is magnified.
             bilinear_ = tex->Smooth && texelScale * static_cast<float>(1 << std::min(level, 20)) > 1.3f;
         }
+        TexelView tv;
+        if (tex)
+            tv = {tex->Pixels().data(), tex->Width(), tex->Height(), static_cast<float>(tex->Width()),
+                  static_cast<float>(tex->Height())};
+        const bool additive = blend == BlendMode::Additive;
+        const int n = static_cast<int>(v.size());
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             int a = idx[i], b = idx[i + 1], c = idx[i + 2];
-            int n = static_cast<int>(v.size());
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-            Triangle(v[static_cast<std::size_t>(a)], v[static_cast<std::size_t>(b)],
-                     v[static_cast<std::size_t>(c)], tex, blend);
+            const Vertex& v0 = v[static_cast<std::size_t>(a)];
+            const Vertex& v1 = v[static_cast<std::size_t>(b)];
+            const Vertex& v2 = v[static_cast<std::size_t>(c)];
+            const bool flat = v0.r == v1.r && v0.r == v2.r && v0.g == v1.g && v0.g == v2.g && v0.b == v1.b &&
+                              v0.b == v2.b && v0.a == v1.a && v0.a == v2.a;
+            Shading s = !tex        ? (flat ? Shading::Flat : Shading::Smooth)
+                        : bilinear_ ? Shading::Filtered
+                                    : (flat ? Shading::FlatNearest : Shading::SmoothNearest);
+            if (additive)
+                Dispatch<true>(s, flat, v0, v1, v2, tv);
+            else
+                Dispatch<false>(s, flat, v0, v1, v2, tv);
             ++triangles_;
         }
     }
@@ -86,7 +288,53 @@ class SoftwareDevice final : public RenderDevice {
         clip_ = {0, 0, w_, h_};
     }
 
-    void Triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* tex, BlendMode blend) {
+    template <bool kAdditive>
+    void Dispatch(Shading s, bool flat, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                  const TexelView& tv) {
+        switch (s) {
+            case Shading::Flat:
+                Triangle<Shading::Flat, kAdditive>(v0, v1, v2, tv, true);
+                break;
+            case Shading::Smooth:
+                Triangle<Shading::Smooth, kAdditive>(v0, v1, v2, tv, false);
+                break;
+            case Shading::FlatNearest:
+                Triangle<Shading::FlatNearest, kAdditive>(v0, v1, v2, tv, true);
+                break;
+            case Shading::SmoothNearest:
+                Triangle<Shading::SmoothNearest, kAdditive>(v0, v1, v2, tv, false);
+                break;
+            case Shading::Filtered:
+                Triangle<Shading::Filtered, kAdditive>(v0, v1, v2, tv, flat);
+                break;
+        }
+    }
+
+    // The table of a flat colour; a few colours are kept, the oldest replaced first.
+    const TintTable& Tint(const Vertex& v) {
+        std::uint32_t key = ColourKey(v);
+        for (const TintTable& t : tints_)
+            if (t.valid && t.key == key) return t;
+        TintTable& t = tints_[nextTint_];
+        nextTint_ = (nextTint_ + 1) % tints_.size();
+        t.Build(v, key);
+        return t;
+    }
+
+    const FlatTable& Flat(const Vertex& v, bool additive) {
+        std::uint32_t key = ColourKey(v);
+        for (const FlatTable& t : flats_)
+            if (t.valid && t.key == key && t.additive == additive) return t;
+        FlatTable& t = flats_[nextFlat_];
+        nextFlat_ = (nextFlat_ + 1) % flats_.size();
+        t.Build(v, key, additive);
+        return t;
+    }
+
+    template <Shading kShading, bool kAdditive>
+    void Triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const TexelView& tv, bool flat) {
+        constexpr bool kTextured = kShading != Shading::Flat && kShading != Shading::Smooth;
+        constexpr bool kFlat = kShading == Shading::Flat || kShading == Shading::FlatNearest;
         if (!std::isfinite(v0.x + v0.y + v1.x + v1.y + v2.x + v2.y)) return;
         float area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
         if (std::fabs(area) < 1e-12f) return;
@@ -106,29 +354,35 @@ class SoftwareDevice final : public RenderDevice {
         int maxY = std::min(clip_.y + clip_.h - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
         if (minX > maxX || minY > maxY) return;
 
-        const bool uniformColour = v0.r == v1.r && v0.r == v2.r && v0.g == v1.g && v0.g == v2.g &&
-                                   v0.b == v1.b && v0.b == v2.b && v0.a == v1.a && v0.a == v2.a;
-        const float tw = tex ? static_cast<float>(tex->Width()) : 0,
-                    th = tex ? static_cast<float>(tex->Height()) : 0;
-        const std::uint8_t* texels = tex ? tex->Pixels().data() : nullptr;
-        const int tW = tex ? tex->Width() : 0, tH = tex ? tex->Height() : 0;
-        const bool bilinear = tex && bilinear_;
-
-        // Attribute planes: value(x, y) = ax * x + ay * y + c over pixel centres.
-        struct Plane {
-            float ax, ay, c;
-            float At(float x, float y) const { return ax * x + ay * y + c; }
-        };
         auto plane = [&](float q0, float q1, float q2) {
             float k = sign * inv;
             return Plane{k * (q0 * e[0].a + q1 * e[1].a + q2 * e[2].a),
                          k * (q0 * e[0].b + q1 * e[1].b + q2 * e[2].b),
                          k * (q0 * e[0].c + q1 * e[1].c + q2 * e[2].c)};
         };
-        Plane pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g), pb = plane(v0.b, v1.b, v2.b),
-              pa = plane(v0.a, v1.a, v2.a), pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
-        float invA[3];
-        for (int k = 0; k < 3; ++k) invA[k] = e[k].a != 0 ? 1.0f / (e[k].a * sign) : 0.0f;
+        Plane pr{}, pg{}, pb{}, pa{}, pu{}, pv{};
+        if constexpr (!kFlat) {
+            pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g), pb = plane(v0.b, v1.b, v2.b);
+            pa = plane(v0.a, v1.a, v2.a);
+        }
+        if constexpr (kTextured) pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
+        const TintTable* tint = nullptr;
+        if constexpr (kShading == Shading::FlatNearest) tint = &Tint(v0);
+        const FlatTable* flatTable = nullptr;
+        if constexpr (kShading == Shading::Flat) {
+            flatTable = &Flat(v0, kAdditive);
+            if (flatTable->skip) return;
+        }
+
+        // The edges oriented so that inside is positive. Multiplying by ±1 is exact, so (b·y + c)·sign equals
+        // (b·sign)·y + c·sign bit for bit.
+        float A[3], Bb[3], Bc[3], invA[3];
+        for (int k = 0; k < 3; ++k) {
+            A[k] = e[k].a * sign;
+            Bb[k] = e[k].b * sign;
+            Bc[k] = e[k].c * sign;
+            invA[k] = e[k].a != 0 ? 1.0f / A[k] : 0.0f;
+        }
         for (int y = minY; y <= maxY; ++y) {
             float py = y + 0.5f;
             // The row's span from the three edges: a pixel belongs to the triangle when its centre lies at or
@@ -137,79 +391,82 @@ class SoftwareDevice final : public RenderDevice {
             // by exactly one of them.
             float lo = static_cast<float>(minX), hi = static_cast<float>(maxX);
             bool empty = false;
-            for (int k = 0; k < 3 && !empty; ++k) {
-                float A = e[k].a * sign, B = (e[k].b * py + e[k].c) * sign;
-                if (A > 0)
+            for (int k = 0; k < 3; ++k) {
+                float B = Bb[k] * py + Bc[k];
+                if (A[k] > 0)
                     lo = std::max(lo, std::ceil(-B * invA[k] - 0.5f));
-                else if (A < 0)
+                else if (A[k] < 0)
                     hi = std::min(hi, std::ceil(-B * invA[k] - 0.5f) - 1);
                 else if (B < 0 || (B == 0 && !e[k].topLeft))
                     empty = true;
             }
             if (empty || lo > hi) continue;
-            int xs = static_cast<int>(lo), xe = static_cast<int>(hi);
-
+            const int xs = static_cast<int>(lo), count = static_cast<int>(hi) - xs + 1;
             std::uint8_t* d = &pixels_[(static_cast<std::size_t>(y) * w_ + xs) * 4];
-            float fx = xs + 0.5f;
-            float r = pr.At(fx, py), g = pg.At(fx, py), b = pb.At(fx, py), a = pa.At(fx, py);
-            float u = pu.At(fx, py), vv = pv.At(fx, py);
-            if (uniformColour) r = v0.r, g = v0.g, b = v0.b, a = v0.a;
-            const float dr = uniformColour ? 0 : pr.ax, dg = uniformColour ? 0 : pg.ax,
-                        db = uniformColour ? 0 : pb.ax, da = uniformColour ? 0 : pa.ax;
-            for (int x = xs; x <= xe;
-                 ++x, d += 4, r += dr, g += dg, b += db, a += da, u += pu.ax, vv += pv.ax) {
-                float sr = r, sg = g, sb = b, sa = a;
-                if (texels) {
-                    float t0, t1, t2, t3;
-                    if (bilinear) {
-                        float tx = u * tw - 0.5f, ty = vv * th - 0.5f;
-                        int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-                        float ax = tx - x0, ay = ty - y0;
-                        int x1 = std::clamp(x0 + 1, 0, tW - 1), y1 = std::clamp(y0 + 1, 0, tH - 1);
-                        x0 = std::clamp(x0, 0, tW - 1);
-                        y0 = std::clamp(y0, 0, tH - 1);
-                        const std::uint8_t* p00 = texels + (static_cast<std::size_t>(y0) * tW + x0) * 4;
-                        const std::uint8_t* p10 = texels + (static_cast<std::size_t>(y0) * tW + x1) * 4;
-                        const std::uint8_t* p01 = texels + (static_cast<std::size_t>(y1) * tW + x0) * 4;
-                        const std::uint8_t* p11 = texels + (static_cast<std::size_t>(y1) * tW + x1) * 4;
-                        if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) continue;
-                        // Weight colours by alpha so transparent texels do not darken edges.
-                        float w00 = (1 - ax) * (1 - ay) * p00[3], w10 = ax * (1 - ay) * p10[3];
-                        float w01 = (1 - ax) * ay * p01[3], w11 = ax * ay * p11[3];
-                        float sum = w00 + w10 + w01 + w11;
-                        if (sum <= 0) continue;
-                        float k = 1.0f / sum;
-                        t0 = (w00 * p00[0] + w10 * p10[0] + w01 * p01[0] + w11 * p11[0]) * k;
-                        t1 = (w00 * p00[1] + w10 * p10[1] + w01 * p01[1] + w11 * p11[1]) * k;
-                        t2 = (w00 * p00[2] + w10 * p10[2] + w01 * p01[2] + w11 * p11[2]) * k;
-                        t3 = sum;
-                    } else {
-                        int tx = std::clamp(static_cast<int>(u * tw), 0, tW - 1);
-                        int ty = std::clamp(static_cast<int>(vv * th), 0, tH - 1);
-                        const std::uint8_t* p = texels + (static_cast<std::size_t>(ty) * tW + tx) * 4;
-                        if (p[3] == 0) continue;
-                        t0 = p[0], t1 = p[1], t2 = p[2], t3 = p[3];
-                    }
-                    constexpr float k = 1.0f / 255;
-                    sr = sr * t0 * k, sg = sg * t1 * k, sb = sb * t2 * k, sa = sa * t3 * k;
-                }
-                if (sa <= 0.5f) continue;
-                float al = std::min(sa, 255.0f) * (1.0f / 255);
-                if (blend == BlendMode::Additive) {
-                    d[0] = static_cast<std::uint8_t>(std::min(255.0f, d[0] + sr * al + 0.5f));
-                    d[1] = static_cast<std::uint8_t>(std::min(255.0f, d[1] + sg * al + 0.5f));
-                    d[2] = static_cast<std::uint8_t>(std::min(255.0f, d[2] + sb * al + 0.5f));
-                } else if (al >= 0.999f) {
-                    d[0] = static_cast<std::uint8_t>(std::clamp(sr + 0.5f, 0.0f, 255.0f));
-                    d[1] = static_cast<std::uint8_t>(std::clamp(sg + 0.5f, 0.0f, 255.0f));
-                    d[2] = static_cast<std::uint8_t>(std::clamp(sb + 0.5f, 0.0f, 255.0f));
-                    d[3] = 255;
+            const float fx = xs + 0.5f;
+
+            if constexpr (kShading == Shading::Flat) {
+                if (flatTable->opaque) {
+                    for (int i = 0; i < count; ++i, d += 4) std::memcpy(d, flatTable->bytes, 4);
                 } else {
-                    float k = 1 - al;
-                    d[0] = static_cast<std::uint8_t>(std::clamp(sr * al + d[0] * k + 0.5f, 0.0f, 255.0f));
-                    d[1] = static_cast<std::uint8_t>(std::clamp(sg * al + d[1] * k + 0.5f, 0.0f, 255.0f));
-                    d[2] = static_cast<std::uint8_t>(std::clamp(sb * al + d[2] * k + 0.5f, 0.0f, 255.0f));
-                    d[3] = static_cast<std::uint8_t>(std::min(255.0f, al * 255 + d[3] * k + 0.5f));
+                    const auto& t = flatTable->out;
+                    for (int i = 0; i < count; ++i, d += 4) {
+                        d[0] = t[0][d[0]];
+                        d[1] = t[1][d[1]];
+                        d[2] = t[2][d[2]];
+                        d[3] = t[3][d[3]];
+                    }
+                }
+            } else if constexpr (kShading == Shading::FlatNearest) {
+                float u = pu.At(fx, py), vv = pv.At(fx, py);
+                for (int i = 0; i < count; ++i, d += 4, u += pu.ax, vv += pv.ax) {
+                    const std::uint8_t* p = NearestTexel(tv, u, vv);
+                    if (p[3] == 0) continue;
+                    const float al = tint->alpha[p[3]];
+                    if (al < 0) continue;
+                    if constexpr (kAdditive) {
+                        d[0] = AddByte(d[0], tint->r[p[0]], al);
+                        d[1] = AddByte(d[1], tint->g[p[1]], al);
+                        d[2] = AddByte(d[2], tint->b[p[2]], al);
+                    } else if (al >= 0.999f) {
+                        d[0] = tint->opaqueR[p[0]];
+                        d[1] = tint->opaqueG[p[1]];
+                        d[2] = tint->opaqueB[p[2]];
+                        d[3] = 255;
+                    } else {
+                        const float k = tint->keep[p[3]];
+                        d[0] = OverByte(d[0], tint->r[p[0]], al, k);
+                        d[1] = OverByte(d[1], tint->g[p[1]], al, k);
+                        d[2] = OverByte(d[2], tint->b[p[2]], al, k);
+                        d[3] = OverAlpha(d[3], al, k);
+                    }
+                }
+            } else {
+                float r = pr.At(fx, py), g = pg.At(fx, py), b = pb.At(fx, py), a = pa.At(fx, py);
+                float u = 0, vv = 0;
+                if constexpr (kTextured) u = pu.At(fx, py), vv = pv.At(fx, py);
+                // A filtered triangle may still have one colour: then it is that colour exactly.
+                if (flat) r = v0.r, g = v0.g, b = v0.b, a = v0.a;
+                const float dr = flat ? 0 : pr.ax, dg = flat ? 0 : pg.ax, db = flat ? 0 : pb.ax,
+                            da = flat ? 0 : pa.ax;
+                for (int i = 0; i < count; ++i, d += 4) {
+                    float sr = r, sg = g, sb = b, sa = a;
+                    const float su = u, sv = vv;
+                    r += dr, g += dg, b += db, a += da;
+                    if constexpr (kTextured) u += pu.ax, vv += pv.ax;
+                    if constexpr (kTextured) {
+                        float t0, t1, t2, t3;
+                        if constexpr (kShading == Shading::Filtered) {
+                            if (!SampleBilinear(tv, su, sv, t0, t1, t2, t3)) continue;
+                        } else {
+                            const std::uint8_t* p = NearestTexel(tv, su, sv);
+                            if (p[3] == 0) continue;
+                            t0 = p[0], t1 = p[1], t2 = p[2], t3 = p[3];
+                        }
+                        constexpr float k = 1.0f / 255;
+                        sr = sr * t0 * k, sg = sg * t1 * k, sb = sb * t2 * k, sa = sa * t3 * k;
+                    }
+                    Blend<kAdditive>(d, sr, sg, sb, sa);
                 }
             }
         }
@@ -219,6 +476,10 @@ class SoftwareDevice final : public RenderDevice {
     bool bilinear_ = true;
     std::vector<std::uint8_t> pixels_;
     ClipRect clip_;
+    std::array<TintTable, 16> tints_{};
+    std::size_t nextTint_ = 0;
+    std::array<FlatTable, 16> flats_{};
+    std::size_t nextFlat_ = 0;
 };
 
 }  // namespace
