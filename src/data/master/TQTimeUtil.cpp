@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/master/ServerTimeReply.h"
+#include "platform/app/Options.h"
 #include "platform/scene/MainThread.h"
 
 namespace {
@@ -91,13 +92,18 @@ void TQTimeUtil::OnServerTimeResponse(const lf::net::WebResult& Response, AfterD
     }
 }
 
+double TQTimeUtil::TimeOutSeconds() {
+    const double FromRun = lf::app::CurrentOptions().RequestTimeOut;
+    return FromRun > 0.0 ? FromRun : TIME_OUT_SECONDS;
+}
+
 void TQTimeUtil::GetServerTimeAsync(AfterDownload AfterDownloadAction) {
     const std::string Url = ServerTimeHost + std::string(SERVER_TIME_PATH);
     auto& Requests = InFlight();
     // Finished requests have already handed their result to the main thread.
     std::erase_if(Requests, [](const auto& R) { return R->IsDone(); });
     Requests.push_back(std::make_unique<lf::net::WebRequest>(
-        Url, lf::net::WebOptions{.TimeOutSeconds = TIME_OUT_SECONDS},
+        Url, lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds()},
         [AfterDownloadAction = std::move(AfterDownloadAction)](const lf::net::WebResult& Result) {
             if (Result.Error == lf::net::WebError::Cancelled) return;  // shutting down
             lf::MainThread::Post(

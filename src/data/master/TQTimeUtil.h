@@ -31,6 +31,7 @@ class TQTimeUtil {
     // The server time is the wall clock of UTC+9.
     static constexpr std::int64_t SERVER_TIME_ZONE_SECONDS = 9 * 3600;
     static constexpr std::string_view SERVER_TIME_PATH = "/api/fst";
+    // The time-out of the request unless the run gives its own (--request-timeout, as for the master files).
     static constexpr double TIME_OUT_SECONDS = 10.0;
 
     // ---- wiring, set by the application shell at start-up ----
@@ -63,9 +64,13 @@ class TQTimeUtil {
     static void SetDiffTimeFromServer(std::int64_t Diff) { DiffTimeFromServer = Diff; }
     static void AddDiffTimeFromServer(std::int64_t Diff) { DiffTimeFromServer += Diff; }
 
-    // Requests the server time (ServerTimeHost + "/api/fst", time-out 10 s) on a worker thread; back on
-    // the main thread the reply is decoded and applied (ApplyServerTimeReply) and AfterDownloadAction is
-    // called with the maintenance flag. A failed request, a time-out or a reply that cannot be decoded
+    // The time-out of the server-time request in seconds: the run's --request-timeout when given, else
+    // TIME_OUT_SECONDS.
+    static double TimeOutSeconds();
+
+    // Requests the server time (ServerTimeHost + "/api/fst", time-out TimeOutSeconds()) on a worker thread;
+    // back on the main thread the reply is decoded and applied (ApplyServerTimeReply) and AfterDownloadAction
+    // is called with the maintenance flag. A failed request, a time-out or a reply that cannot be decoded
     // leaves the offset as it was and goes to ShowRetryPopup.
     static void GetServerTimeAsync(AfterDownload AfterDownloadAction);
     // The main-thread half of GetServerTimeAsync, for one finished request.

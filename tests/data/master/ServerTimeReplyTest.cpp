@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "data/master/MasterTestSupport.h"
 #include "data/master/TQTimeUtil.h"
+#include "platform/app/Options.h"
 #include "platform/io/Crypto.h"
 #include "platform/scene/MainThread.h"
 #include "platform/scene/Runtime.h"
@@ -148,6 +152,9 @@ class MasterServerTimeRequest : public ::testing::Test {
         Scope.CreateKeyStore();
         Server.Get("/api/fst", [this](const httplib::Request&, httplib::Response& Res) {
             ++Requests;
+            // A slow server: the reply waits (cut short when the test ends).
+            const auto Until = std::chrono::steady_clock::now() + Delay.load();
+            while (!Stopping && std::chrono::steady_clock::now() < Until) std::this_thread::sleep_for(5ms);
             std::lock_guard Lock(M);
             Res.status = Status;
             Res.set_content(Body, "application/json");
@@ -159,8 +166,11 @@ class MasterServerTimeRequest : public ::testing::Test {
         TQTimeUtil::ServerTimeHost = "http://127.0.0.1:" + std::to_string(Port);
     }
     void TearDown() override {
+        Stopping = true;
         Server.stop();
         Thread.join();
+        lf::app::SetCurrentOptions(lf::app::Options{});
+        TQTimeUtil::ShowRetryPopup = nullptr;
     }
     void Serve(int NewStatus, std::string NewBody) {
         std::lock_guard Lock(M);
@@ -187,6 +197,8 @@ class MasterServerTimeRequest : public ::testing::Test {
     int Status = 200;
     std::string Body;
     std::atomic<int> Requests{0};
+    std::atomic<std::chrono::milliseconds> Delay{0ms};
+    std::atomic<bool> Stopping{false};
 };
 
 TEST_F(MasterServerTimeRequest, ASuccessfulReplyIsAppliedOnTheMainThread) {
@@ -228,6 +240,46 @@ TEST_F(MasterServerTimeRequest, UndecodableRepliesAndErrorsGoToTheRetryPopup) {
     EXPECT_TRUE(*Reported);
     EXPECT_EQ(Popups, 2);
     EXPECT_EQ(Requests.load(), 3);
+    EXPECT_LE(std::llabs(TQTimeUtil::GetNow() - 1500032400), 1);
+}
+
+TEST_F(MasterServerTimeRequest, TheTimeOutFollowsTheRunsRequestTimeOut) {
+    EXPECT_DOUBLE_EQ(TQTimeUtil::TimeOutSeconds(), TQTimeUtil::TIME_OUT_SECONDS);
+    lf::app::Options Opt;
+    Opt.RequestTimeOut = 0.3;
+    lf::app::SetCurrentOptions(Opt);
+    EXPECT_DOUBLE_EQ(TQTimeUtil::TimeOutSeconds(), 0.3);
+
+    // A server that answers after 3 s: with a 0.3 s bound the request gives up and the retry popup
+    // comes long before the reply (and long before the default 10 s).
+    Serve(200, ReplyFor(Scope, "1500000000", "false"));
+    Delay = 3000ms;
+    int Popups = 0;
+    TQTimeUtil::ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
+    std::optional<bool> Reported;
+    const std::int64_t OffsetBefore = TQTimeUtil::DiffTimeFromServer;
+    const auto Start = std::chrono::steady_clock::now();
+    TQTimeUtil::GetServerTimeAsync([&](bool Maintenance) { Reported = Maintenance; });
+    ASSERT_TRUE(PumpUntil([&] { return Popups == 1; }));
+    const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_LT(Took, 2.5) << "the request waited for the slow reply";
+    EXPECT_GE(Took, 0.25);
+    EXPECT_FALSE(Reported);
+    EXPECT_EQ(TQTimeUtil::DiffTimeFromServer, OffsetBefore);
+}
+
+TEST_F(MasterServerTimeRequest, AReplyWithinTheRequestTimeOutIsApplied) {
+    lf::app::Options Opt;
+    Opt.RequestTimeOut = 5;
+    lf::app::SetCurrentOptions(Opt);
+    Serve(200, ReplyFor(Scope, "1500000000", "false"));
+    Delay = 400ms;
+    int Popups = 0;
+    TQTimeUtil::ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
+    std::optional<bool> Reported;
+    TQTimeUtil::GetServerTimeAsync([&](bool Maintenance) { Reported = Maintenance; });
+    ASSERT_TRUE(PumpUntil([&] { return Reported.has_value(); }));
+    EXPECT_EQ(Popups, 0);
     EXPECT_LE(std::llabs(TQTimeUtil::GetNow() - 1500032400), 1);
 }
 
