@@ -1,5 +1,6 @@
 #include "data/master/TQDataManager.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -55,6 +56,34 @@ void AppendReport(const std::string& Key, const std::string& Value) {
                                       : nlohmann::ordered_json::array();
     List.push_back(Value);
     lf::app::HeadlessReport::Set(Key, std::move(List));
+}
+
+// Timing marks of the start-up, in milliseconds of wall time per step (a step met again, as after a
+// RETRY, adds to its figure), reported as the headless report's "startupSteps": serverTime, versionFile,
+// gameFile, stageFile (each request until its reply is seen), parseStore (unzip, parse and store of every
+// file) and init (the game's own initialisation). The rest of the time to "Title" is everything else.
+using StepClock = std::chrono::steady_clock;
+
+void AddStepTime(const char* Step, StepClock::time_point Since) {
+    const double Ms = std::chrono::duration<double, std::milli>(StepClock::now() - Since).count();
+    nlohmann::ordered_json Steps = lf::app::HeadlessReport::Has("startupSteps")
+                                       ? lf::app::HeadlessReport::Extras().at("startupSteps")
+                                       : nlohmann::ordered_json::object();
+    Steps[Step] = Steps.value(Step, 0.0) + Ms;
+    lf::app::HeadlessReport::Set("startupSteps", std::move(Steps));
+}
+
+const char* FileStep(DownloadTypes Type) {
+    switch (Type) {
+        case DownloadTypes::Version:
+            return "versionFile";
+        case DownloadTypes::Game:
+            return "gameFile";
+        case DownloadTypes::Stage:
+            return "stageFile";
+        default:
+            return "otherFile";
+    }
 }
 }  // namespace
 
@@ -165,6 +194,7 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
     isInMaintenance_ = false;
     SetPhase("loading");
     lf::Handle<TQDataManager> Self(this);
+    const StepClock::time_point ServerTimeSince = StepClock::now();
     TQTimeUtil::GetServerTimeAsync([Self, Run](bool IsInMaintenance) {
         TQDataManager* Manager = Self.Get();
         if (!Manager || Manager->run_ != Run) return;
@@ -172,6 +202,7 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
         Manager->hasGotServerTime_ = true;
     });
     while (!hasGotServerTime_) co_await lf::NextFrame{};
+    AddStepTime("serverTime", ServerTimeSince);
 
     // 2. maintenance ends the sequence here: the loading scene stays
     if (isInMaintenance_) {
@@ -180,8 +211,10 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
     }
     hasReceivedData_ = false;
     hasCalledNext_ = false;
+    const StepClock::time_point VersionSince = StepClock::now();
     lf::net::WebRequest& Request = StartRequest(DownloadTypes::Version);
     while (!Request.IsDone()) co_await lf::NextFrame{};
+    AddStepTime("versionFile", VersionSince);
     const lf::net::WebResult Result = Request.Result();
     request_.reset();
     if (Result.IsOk()) {
@@ -208,6 +241,7 @@ lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_
                                                          bool ShouldCheckForceUpdate,
                                                          std::function<void()> OnReceived) {
     bool Parsed = false;
+    const StepClock::time_point ParseSince = StepClock::now();
     lf::Routine Parse = TQParseManager->StartParseData(
         DownloadTypes::Version, TQParseManager::GetUnzipData(Response),
         [this, &Parsed](DownloadTypes Type) {
@@ -216,6 +250,7 @@ lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_
         },
         [this](DownloadTypes) { FailDownloadMasterData(); });
     co_await std::move(Parse);
+    AddStepTime("parseStore", ParseSince);
     if (!Parsed) co_return;  // the error popup is up; its RETRY starts again
     const std::string& MinVersion = TQDataManagerModel->VersionEntity.MinVersionAndroid;
     if (!ShouldCheckForceUpdate ||
@@ -228,8 +263,10 @@ lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_
 }
 
 lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
+    const StepClock::time_point Since = StepClock::now();
     lf::net::WebRequest& Request = StartRequest(Type);
     while (!Request.IsDone()) co_await lf::NextFrame{};
+    AddStepTime(FileStep(Type), Since);
     const lf::net::WebResult Result = Request.Result();
     request_.reset();
     FinishRequest(Type, Result.IsOk());
@@ -243,6 +280,7 @@ lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
 
 lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type) {
     bool Parsed = false;
+    const StepClock::time_point ParseSince = StepClock::now();
     lf::Routine Parse = TQParseManager->StartParseData(
         Type, TQParseManager::GetUnzipData(Response),
         [this, &Parsed](DownloadTypes Done) {
@@ -251,6 +289,7 @@ lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Resp
         },
         [this](DownloadTypes) { FailDownloadMasterData(); });
     co_await std::move(Parse);
+    AddStepTime("parseStore", ParseSince);
     if (Parsed) GetNextMasterDataAsync();
 }
 
@@ -348,9 +387,12 @@ void TQDataManager::InitData() {
 }
 
 lf::Routine TQDataManager::DoInitData() {
+    const StepClock::time_point Since = StepClock::now();
     SVC::Common().RefreshAppVersion();
     GM::I()->Init();
     OnInitDataFinished();
+    // The change of scene it asks for happens at the end of the frame and belongs to the rest.
+    AddStepTime("init", Since);
     co_await lf::NextFrame{};
 }
 
