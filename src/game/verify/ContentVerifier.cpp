@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int kMaxJobs = 16;
-constexpr double kDefaultTimeLimitSeconds = 300;
+constexpr double kDefaultTimeLimitSeconds = 120;
 constexpr std::size_t kMaxSolutionBytes = 16u << 20;
 
 enum class PlayKind { NoTouches, Solution, Perturbed };

@@ -39,7 +39,7 @@ struct VerifyOptions {
     std::vector<std::pair<int, int>> Stages;  // inclusive ranges of stage numbers; empty: every stage
     int Jobs = 0;                             // 0: the number of cores, at most 16
     std::uint64_t Seed = kDefaultSeed;
-    double TimeLimitSeconds = 0;  // per play; 0: the default (300 s)
+    double TimeLimitSeconds = 0;  // per play; 0: the default (120 s)
 };
 
 // The outcome of one stage: one row of the table.

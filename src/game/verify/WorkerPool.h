@@ -21,7 +21,7 @@ struct WorkerAnswer {
 
 struct WorkerPoolOptions {
     int Jobs = 1;
-    double TimeLimitSeconds = 300;
+    double TimeLimitSeconds = 120;
 };
 
 void RunWorkers(std::size_t count, const WorkerPoolOptions& options,

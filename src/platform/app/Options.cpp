@@ -193,7 +193,7 @@ const std::vector<OptionSpec>& Table() {
              return std::string();
          }},
         {"--verify-time-limit", "S",
-         "with --verify-content: seconds one play of a stage may take before it fails (default 300)",
+         "with --verify-content: seconds one play of a stage may take before it fails (default 120)",
          [](Options& o, const std::string& v) {
              double d = 0;
              if (!ParseFloat(v, d) || d <= 0.0 || d > 86400.0)
