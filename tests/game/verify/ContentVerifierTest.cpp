@@ -150,7 +150,8 @@ TEST_F(ContentVerifierTest, APlayPastTheTimeLimitFailsItsStageInsteadOfHangingTh
 }
 
 // Script frame 1 is the frame in which the board is built in both, so a designer's single-stage run and
-// the verifier agree to the frame.
+// the verifier agree to the frame. (The run ends at the clear; the frame budget is large because
+// start-up waits for the downloads, which fast frames do not shorten.)
 class VerifierAgreesWithStageRunTest : public content_fixture::ContentServerFixture {};
 
 TEST_F(VerifierAgreesWithStageRunTest, TheSolutionClearsOnTheSameFrameBothWays) {
@@ -164,7 +165,7 @@ TEST_F(VerifierAgreesWithStageRunTest, TheSolutionClearsOnTheSameFrameBothWays) 
 
     const auto single =
         Linefuse({"--headless", "--content-url", "http://127.0.0.1:" + std::to_string(port_), "--data-dir",
-                  data_.string(), "--frames", "3000", "--stage", "1:1", "--stage-file",
+                  data_.string(), "--frames", "100000", "--stage", "1:1", "--stage-file",
                   content.Path() + "/stages/0001.json", "--input", content.Path() + "/solutions/0001.json"});
     EXPECT_EQ(single.ExitCode, 0) << single.Out << single.Err;
     EXPECT_NE(single.Out.find("\ncleared after " + row[4] + " frames\n"), std::string::npos)
