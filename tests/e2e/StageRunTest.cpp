@@ -23,7 +23,7 @@ class StageRunTest : public content_fixture::ContentServerFixture {
         std::vector<std::string> all = {
             "--headless", "--content-url", "http://127.0.0.1:" + std::to_string(port_),
             "--data-dir", data_.string(),  "--frames",
-            "3000"};
+            "100000"};
         all.insert(all.end(), args.begin(), args.end());
         return lf::testing::RunProgram(program, all, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
     }
