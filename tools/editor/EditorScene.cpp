@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorModel.h"
@@ -29,10 +30,12 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLayout.h"
+#include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/InGameScene.h"
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
@@ -52,6 +55,8 @@ EditorModel* gModel = nullptr;
 // The touches of the last play-test that cleared the stage ({"touches": [...]}), null when none.
 nlohmann::ordered_json gLastSolution;
 int gLastClearFrame = 0;
+// The engine frame at whose end the current play-test's stage started (0: none yet).
+std::uint64_t gPlayStartFrame = 0;
 
 // The board's half width in world units (the game's portrait screen at its camera size).
 constexpr float kBoardHalfWidth = InGameScene::CameraSize * 640.0f / 1136.0f;
@@ -116,6 +121,14 @@ class EditorController : public lf::Component {
     lf::Handle<lf::Camera> Camera;
     lf::Handle<lf::LineRenderer> Outline;
     lf::Handle<lf::ui::Label> Title, FieldsText, Status;
+    // The rows of the field list: a plate (the selection highlight), the label and the value in its box.
+    struct FieldRow {
+        lf::Handle<SceneObject> Row;
+        lf::Handle<lf::ui::Image> Plate, ValueBox;
+        lf::Handle<lf::ui::Label> Name, Value;
+    };
+    std::vector<FieldRow> Rows;
+    float RowsHeight = 700.0f;
 
     void OnCreate() override { lf::Time::SetTimeScale(0.0f); }
 
@@ -403,33 +416,32 @@ class EditorController : public lf::Component {
             std::string T = M.FilePath().empty() ? "(new stage)" : M.FilePath();
             const std::size_t Slash = T.find_last_of('/');
             if (Slash != std::string::npos) T = T.substr(Slash + 1);
-            Title->SetText("<color=#3CC58A>" + Escape(T) + "</color>" + (M.Dirty() ? "  *" : "") +
-                           "\n<size=80%><color=#A9B4C8>" + Escape(gContext.Describe()) + " - " +
-                           std::to_string(M.Count()) + " objects - grid " + (M.Grid() ? "0.1 / 15°" : "off") +
+            Title->SetText("<color=#3CC58A>" + Escape(T) + "</color>" +
+                           (M.Dirty() ? "<color=#FF8A5B>  unsaved</color>" : "") +
+                           "\n<size=72%><color=#A9B4C8>" + Escape(gContext.Describe()) + "\n" +
+                           std::to_string(M.Count()) + " objects   grid " + (M.Grid() ? "0.1 / 15°" : "off") +
                            "</color></size>");
         }
         if (FieldsText) {
             std::string T;
+            std::vector<Field> F;
             if (M.Selected() < 0) {
-                T = "<color=#A9B4C8>Nothing selected.\n\nClick an object, or add one:\n"
-                    "1 Ball  2 Triangle  3 Square\n4 Block  5 MoveBlock  6 Seesaw\n7 BeltConveyor  8 Cup\n"
-                    "9 BeltConveyorHook  0 HintLine</color>";
+                T = "<color=#A9B4C8>Nothing selected.</color>\n<size=80%><color=#7F8BA3>Click an object, or "
+                    "add "
+                    "one at the pointer:\n1 Ball   2 Triangle   3 Square\n4 Block   5 MoveBlock   6 Seesaw\n"
+                    "7 BeltConveyor   8 Cup\n9 BeltConveyorHook   0 HintLine</color></size>";
             } else {
                 const auto Sel = static_cast<std::size_t>(M.Selected());
                 const EditorObject& O = M.Object(Sel);
                 const KindInfo* K = FindKind(O.List, O.Vo.Id);
-                T = "<size=120%>" + (K ? K->Name : std::string("kind ") + std::to_string(O.Vo.Id)) +
-                    "</size>  " + "<color=#A9B4C8>" + ListKey(O.List) + "</color>\n";
-                const std::vector<Field> F = M.Fields(Sel);
+                T = "<color=#FFD93D>" + (K ? K->Name : std::string("kind ") + std::to_string(O.Vo.Id)) +
+                    "</color>\n<size=75%><color=#7F8BA3>" + ListKey(O.List) + " #" + std::to_string(Sel) +
+                    (editing_ ? "   Return sets, Esc cancels" : "") + "</color></size>";
+                F = M.Fields(Sel);
                 if (field_ >= F.size()) field_ = 0;
-                for (std::size_t I = 0; I < F.size(); ++I) {
-                    const bool Cur = I == field_;
-                    const std::string Value = (Cur && editing_) ? buffer_ + "_" : F[I].Value;
-                    T += (Cur ? "<color=#FFD93D>> " : "<color=#A9B4C8>  ") + Escape(F[I].Label) +
-                         "</color>  " + Escape(Value) + "\n";
-                }
             }
             FieldsText->SetText(T);
+            UpdateRows(F);
         }
         if (Status) {
             const std::vector<std::string> P = M.Problems();
@@ -451,6 +463,38 @@ class EditorController : public lf::Component {
         }
     }
 
+    void UpdateRows(const std::vector<Field>& F) {
+        const float H =
+            F.empty() ? 0.0f
+                      : std::min(30.0f, RowsHeight / static_cast<float>(std::max<std::size_t>(F.size(), 1)));
+        for (std::size_t I = 0; I < Rows.size(); ++I) {
+            FieldRow& R = Rows[I];
+            if (!R.Row) continue;
+            const bool Shown = I < F.size();
+            R.Row->SetActive(Shown);
+            if (!Shown) continue;
+            if (auto* Rect = R.Row->GetComponent<lf::ui::RectTransform>()) {
+                Rect->SetAnchoredPosition({0.0f, -H * static_cast<float>(I)});
+                Rect->SetSizeDelta({0.0f, H - 2.0f});
+            }
+            const bool Cur = I == field_;
+            if (R.Plate) R.Plate->Tint = Cur ? Color::FromHex(0x34466E) : Color(0.0f, 0.0f, 0.0f, 0.0f);
+            if (R.ValueBox)
+                R.ValueBox->Tint = Cur && editing_ ? Color::FromHex(0x0B1020) : Color::FromHex(0x141C30);
+            const float Font = std::min(17.0f, H * 0.62f);
+            if (R.Name) {
+                R.Name->SetText(Escape(F[I].Label));
+                R.Name->FontSize = Font;
+                R.Name->Tint = Cur ? Color::FromHex(0xFFD93D) : Color::FromHex(0xA9B4C8);
+            }
+            if (R.Value) {
+                R.Value->SetText(Escape(Cur && editing_ ? buffer_ + "_" : F[I].Value));
+                R.Value->FontSize = Font;
+                R.Value->Tint = Cur && editing_ ? Color::FromHex(0xFFD93D) : Color::FromHex(0xEAF6FF);
+            }
+        }
+    }
+
     bool dirtyView_ = true;
     bool dragging_ = false, turning_ = false, editing_ = false;
     glm::vec2 grab_{0.0f};
@@ -461,34 +505,50 @@ class EditorController : public lf::Component {
 
 // Play-testing: the document built as the game builds it (GimmickModel through ObjectGenerator, the game
 // state set to Play), real physics, lines drawn through DrawLine, the stage's colours and line width from
-// its content folder; no GameObserver, so a clear records and saves no player progress. As in the game's
-// single-stage runs the stage starts at the end of a frame after which no physics time is left over
-// (StageRunner::IsFixedStepAligned), so a recorded solution replays frame for frame through
-// `linefuse --headless --stage-file STAGE --input SOLUTION`: the touches are kept from the frame the board
-// is built (frame 1), the clear is counted the same way, and when the last piece is gone they are the
-// stage's solution.
+// its content folder; no GameObserver, so a clear records and saves no player progress.
+//
+// The play scene is entered twice, like the game's single-stage runs start the in-game scene: first
+// without the stage, until the end of a frame after which no physics time is left over
+// (StageRunner::IsFixedStepAligned); then it is loaded again at the end of that frame with the stage,
+// which is built in the next frame (frame 1). So the scene's clock, the fixed steps and the pieces'
+// splash timings run as in `linefuse --headless --stage-file STAGE --input SOLUTION`: a recorded solution
+// replays frame for frame, and the clear is counted the same way. The touches are kept from frame 1;
+// when the last piece is gone they are the stage's solution.
+bool gStageNow = false;  // the next play scene build holds the stage
+
 class PlayController : public lf::Component {
   public:
     lf::Handle<ObjectGenerator> Generator;
-    lf::Handle<SceneObject> Colors, Board;
+    lf::Handle<SceneObject> Colors;
+    lf::Handle<DrawLine> Draw;
     lf::Handle<lf::ui::Label> Status;
+    bool HoldsStage = false;
 
     void OnCreate() override { lf::Time::SetTimeScale(1.0f); }
 
+    // Runs before the stage builder and the line drawer start (they are created after this component):
+    // the master data and the stage document are in place when they read them.
+    void OnFirstActivate() override {
+        if (!HoldsStage || gModel == nullptr) return;
+        if (GM::I() == nullptr || !GM::I()->GimmickManager || !GM::I()->EntityService) return;
+        PrepareMasterData();
+        GIMMICK::I().LoadStageText(gModel->ToText());
+    }
+
     void OnFrame() override {
         if (gModel == nullptr) return;
-        if (!started_) {
-            if (GM::I() == nullptr || !GM::I()->GimmickManager || !GM::I()->StageService ||
-                !GM::I()->EntityService)
-                return;
-            if (!prepared_) {
-                PrepareMasterData();
-                prepared_ = true;
-            }
+        if (!HoldsStage) {
+            // The stage waits for a frame that ends on a whole fixed step, then the scene is built again
+            // with it.
             if (!StageRunner::IsFixedStepAligned() && ++waited_ < kMaxAlignFrames) return;
-            StartStage();
+            gStageNow = true;
+            gPlayStartFrame = lf::Runtime::Get().Frame();
+            lf::SceneManager::LoadScene(EditorScene::PlayName);
+            HoldsStage = true;  // nothing more from this scene
+            waiting_ = true;
             return;
         }
+        if (waiting_) return;
         ++frame_;
         Record();
         if (!cleared_ && GIMMICK::I().IsPlay() && Colors && Colors->ChildCount() == 0) {
@@ -501,9 +561,6 @@ class PlayController : public lf::Component {
         HandleKeys();
         UpdateStatus();
     }
-
-    // The frame of the clear (counted like the touches' frames), 0 before it.
-    int ClearFrame() const { return clearFrame_; }
 
   private:
     static constexpr int kMaxAlignFrames = 120;
@@ -529,20 +586,6 @@ class PlayController : public lf::Component {
         SVC::Stage().CurrentStageId = gContext.StageId;
     }
 
-    // What the game's in-game scene starts with in its first frame: the stage builder and the line
-    // drawer (which reads "line_width" when it starts).
-    void StartStage() {
-        GIMMICK::I().LoadStageText(gModel->ToText());
-        auto* Model = Object().AddComponent<GimmickModel>();
-        Model->ObjectGen = Generator;
-        auto* Draw = Object().AddComponent<DrawLine>();
-        Draw->line = lf::Material::Create("Sprites/Default");
-        Draw->board = Board;
-        Draw->lineColor = Color::FromHex(0xEAF6FF);
-        draw_ = Draw;
-        started_ = true;
-    }
-
     void HandleKeys() {
         const bool Ctrl = lf::Input::CtrlHeld();
         if (lf::Input::GetKeyDown(lf::Key::R) && Ctrl) Restart();
@@ -557,7 +600,10 @@ class PlayController : public lf::Component {
             if (k == lf::TypedKey::Escape) lf::SceneManager::LoadScene(EditorScene::Name);
     }
 
-    void Restart() { lf::SceneManager::LoadScene(EditorScene::PlayName); }
+    void Restart() {
+        gStageNow = false;
+        lf::SceneManager::LoadScene(EditorScene::PlayName);
+    }
 
     void KeepSolution() {
         if (!cleared_) {
@@ -572,7 +618,7 @@ class PlayController : public lf::Component {
         if (!Status) return;
         std::string T = "<size=125%><color=#3CC58A>PLAY-TEST</color></size>\n<color=#A9B4C8>" +
                         Escape(gContext.Describe()) + ", line width " +
-                        Number(draw_ ? draw_->LineWidth : 0.0f) +
+                        Number(Draw ? Draw->LineWidth : 0.0f) +
                         "</color>\n\n<color=#7F8BA3>draw lines with the mouse\n"
                         "r / Ctrl+R  restart\n"
                         "k / Ctrl+S  keep the lines as the solution\n"
@@ -619,9 +665,8 @@ class PlayController : public lf::Component {
         return J;
     }
 
-    bool prepared_ = false, started_ = false, cleared_ = false, held_ = false;
+    bool waiting_ = false, cleared_ = false, held_ = false;
     int waited_ = 0, frame_ = 0, clearFrame_ = 0, lines_ = 0;
-    lf::Handle<DrawLine> draw_;
     nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
     std::string status_;
 };
@@ -666,7 +711,21 @@ void BuildPlay(lf::Scene&) {
     auto* play = stage->AddComponent<PlayController>();
     play->Generator = generator;
     play->Colors = colors;
-    play->Board = board;
+    play->HoldsStage = std::exchange(gStageNow, false);
+    if (!play->HoldsStage) {  // a new run: nothing started or cleared yet
+        gPlayStartFrame = 0;
+        gLastClearFrame = 0;
+        gLastSolution = nullptr;
+    } else {
+        // As the game's in-game scene: the stage builder, then the line drawer.
+        auto* model = stage->AddComponent<GimmickModel>();
+        model->ObjectGen = generator;
+        auto* draw = stage->AddComponent<DrawLine>();
+        draw->line = lf::Material::Create("Sprites/Default");
+        draw->board = board;
+        draw->lineColor = Color::FromHex(0xEAF6FF);
+        play->Draw = draw;
+    }
 
     lf::ui::Canvas* root = UiKit::Root("Panel", 10);
     SceneObject* panel =
@@ -721,14 +780,37 @@ void Build(lf::Scene&) {
     SceneObject* panel =
         UiKit::Box(&root->Object(), "Side", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {EditorScene::PanelWidth, 0});
     UiKit::AddImage(panel, "", Color::FromHex(0x1E2940));
-    SceneObject* title = UiKit::Box(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 90});
+    SceneObject* title = UiKit::Box(panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-32, 86});
     lf::ui::Label* titleLabel = UiKit::AddLabel(title, "", 24, Color::FromHex(0xEAF6FF), true);
     titleLabel->Alignment = lf::render::TextAlign::UpperLeft;
-    SceneObject* fields = UiKit::Box(panel, "Fields", {0, 0}, {1, 1}, {0.5f, 1}, {0, -116}, {-32, -300});
-    lf::ui::Label* fieldsLabel = UiKit::AddLabel(fields, "", 19, Color::FromHex(0xEAF6FF));
+    SceneObject* fields = UiKit::Box(panel, "Fields", {0, 1}, {1, 1}, {0.5f, 1}, {0, -104}, {-32, 150});
+    lf::ui::Label* fieldsLabel = UiKit::AddLabel(fields, "", 22, Color::FromHex(0xEAF6FF), true);
     fieldsLabel->Alignment = lf::render::TextAlign::UpperLeft;
-    fieldsLabel->BestFit = true;
-    fieldsLabel->MinFontSize = 11;
+    // The field rows, between the header and the shortcuts.
+    constexpr float kRowsTop = 168.0f, kRowsBottom = 200.0f;
+    SceneObject* rows = UiKit::Box(panel, "FieldRows", {0, 0}, {1, 1}, {0.5f, 1}, {0, -kRowsTop},
+                                   {-24, -(kRowsTop + kRowsBottom)});
+    controller->RowsHeight = static_cast<float>(EditorScene::Height) - kRowsTop - kRowsBottom;
+    for (int I = 0; I < 40; ++I) {
+        EditorController::FieldRow R;
+        SceneObject* row = UiKit::Box(rows, "Field", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 28});
+        R.Row = row;
+        R.Plate = UiKit::AddImage(row, "rounded_rect", Color(0.0f, 0.0f, 0.0f, 0.0f));
+        SceneObject* name = UiKit::Box(row, "Name", {0, 0}, {0.56f, 1}, {0, 0.5f}, {8, 0}, {-8, 0});
+        R.Name = UiKit::AddLabel(name, "", 17, Color::FromHex(0xA9B4C8));
+        R.Name->Alignment = lf::render::TextAlign::MiddleLeft;
+        R.Name->BestFit = true;
+        R.Name->MinFontSize = 9;
+        SceneObject* box = UiKit::Box(row, "ValueBox", {0.56f, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-4, -4});
+        R.ValueBox = UiKit::AddImage(box, "rounded_rect", Color::FromHex(0x141C30));
+        SceneObject* value = UiKit::Box(box, "Value", {0, 0}, {1, 1}, {0, 0.5f}, {8, 0}, {-12, 0});
+        R.Value = UiKit::AddLabel(value, "", 17, Color::FromHex(0xEAF6FF));
+        R.Value->Alignment = lf::render::TextAlign::MiddleLeft;
+        R.Value->BestFit = true;
+        R.Value->MinFontSize = 9;
+        row->SetActive(false);
+        controller->Rows.push_back(R);
+    }
     SceneObject* status = UiKit::Box(panel, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-32, 200});
     lf::ui::Label* statusLabel = UiKit::AddLabel(status, "", 14, Color::FromHex(0xEAF6FF));
     statusLabel->Alignment = lf::render::TextAlign::LowerLeft;
@@ -754,6 +836,10 @@ const nlohmann::ordered_json& EditorScene::LastSolution() {
 
 int EditorScene::LastClearFrame() {
     return gLastClearFrame;
+}
+
+std::uint64_t EditorScene::PlayStartFrame() {
+    return gPlayStartFrame;
 }
 
 std::string SolutionPath(const EditorModel& Model) {

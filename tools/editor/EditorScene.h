@@ -11,6 +11,7 @@
 // BeltConveyorHook, HintLine at the pointer; z, y, s, d as with Ctrl; g grid on/off; c toggles a Cup's wall
 // rotations; h replaces the hint drawings by lines along the stage's recorded solution; p play-tests.
 // The pieces show the colours of the stage's level when the document lies in a content folder.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,13 +33,16 @@ class EditorScene {
 
     // Registers the scene and the game's templates. The model must outlive the scene.
     static void Register(EditorModel& Model);
-    // The touches of the last play-test that cleared the stage ({"touches": [{"frame", "phase", "x",
-    // "y"}]}, screen pixels of the game's 640 x 1136 screen, frame 1 = the frame the board is built);
-    // null before any clear.
+    // The touches of the current (or last) play-test run, once it has cleared the stage ({"touches":
+    // [{"frame", "phase", "x", "y"}]}, screen pixels of the game's 640 x 1136 screen, frame 1 = the frame the
+    // board is built); null before any clear.
     static const nlohmann::ordered_json& LastSolution();
     // The frame of that clear, counted like the touches (as `linefuse --headless --stage-file STAGE
     // --input SOLUTION` reports it: "cleared after N frames"); 0 before any clear.
     static int LastClearFrame();
+    // The engine frame at whose end the running play-test's stage started (script frame N is engine
+    // frame PlayStartFrame() + N); 0 while none has started.
+    static std::uint64_t PlayStartFrame();
 };
 
 // Where a stage's solution is kept: content/stages/N.json -> content/solutions/N.json.

@@ -3,11 +3,18 @@
 //   linefuse-editor [FILE]                              edit FILE (a content/stages/<id>.json) in a window
 //   linefuse-editor --headless --screenshot OUT.png FILE  draw the editor once, write OUT.png, exit
 //   (--select N selects object N, counted from 0 over pieces, scenery, hints; default 0)
+//   linefuse-editor --headless --play [--input TOUCHES.json] [--frames N] [--screenshot OUT.png] FILE
+//                                                       play-test FILE headless with scripted touches (frame
+//                                                       1 = the frame the board is built, as for the game's
+//                                                       --stage-file runs); prints "cleared after N frames"
+//                                                       (exit 0) or "not cleared" (exit 3); the picture is
+//                                                       the last frame
 //   linefuse-editor --check FILE                        report what the game would reject (exit 1 if any)
 //   linefuse-editor --make-hints STAGE.json [SOLUTION.json] | --make-hints FOLDER
 //                                                       hint drawings from recorded solutions (MakeHints.h)
 //
 // FILE that does not exist yet is created on the first save.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,6 +27,8 @@
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/RenderSystem.h"
 
 namespace {
@@ -27,6 +36,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: linefuse-editor [FILE]\n"
     "       linefuse-editor --headless --screenshot OUT.png [--select N] FILE\n"
+    "       linefuse-editor --headless --play [--input TOUCHES.json] [--frames N] [--screenshot OUT.png] "
+    "FILE\n"
     "       linefuse-editor --check FILE\n"
     "       linefuse-editor --make-hints STAGE.json [SOLUTION.json]\n"
     "       linefuse-editor --make-hints CONTENT-OR-STAGES-FOLDER\n";
@@ -56,11 +67,59 @@ bool OpenOrNew(editor::EditorModel& M, const std::string& File) {
     return true;
 }
 
+// The headless play-test: p in the editor, the script fed from the frame the board is built, until the
+// clear (and a second more, so the picture shows the result) or the frame limit.
+int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, int Frames,
+                 const std::string& Screenshot) {
+    if (const std::vector<std::string> P = Model.Problems(); !P.empty()) {
+        std::fprintf(stderr, "linefuse-editor: cannot play: %s\n", P.front().c_str());
+        return 2;
+    }
+    int Cleared = 0;
+    {
+        lf::app::HeadlessConfig Cfg;
+        Cfg.Width = editor::EditorScene::Width;
+        Cfg.Height = editor::EditorScene::Height;
+        lf::app::HeadlessDriver Driver(Cfg);
+        Driver.GetApp().SetInputFeeder([&Script](std::uint64_t Frame) {
+            const std::uint64_t Start = editor::EditorScene::PlayStartFrame();
+            if (Start != 0 && Frame > Start) Script.Feed(Frame - Start);
+        });
+        Driver.Start(editor::EditorScene::Name);
+        Driver.Step(1);
+        lf::Input::EnqueueText("p");
+        Driver.StepUntil([] { return editor::EditorScene::LastClearFrame() > 0; }, Frames);
+        Cleared = editor::EditorScene::LastClearFrame();
+        if (Cleared > 0) Driver.Step(30);  // the clear settles
+        // Only the pictured frame is drawn.
+        if (!Screenshot.empty())
+            lf::render::RenderSystem::RequestScreenshot(Screenshot, static_cast<int>(Driver.Frame()) + 1);
+        Driver.Run(2);
+    }
+    lf::Audio::Shutdown();
+    if (!Screenshot.empty()) {
+        if (!lf::render::RenderSystem::ScreenshotWritten()) {
+            std::fprintf(stderr, "linefuse-editor: the screenshot '%s' was not written\n",
+                         Screenshot.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", Screenshot.c_str());
+    }
+    if (Cleared > 0) {
+        std::printf("cleared after %d frames\n", Cleared);
+        return 0;
+    }
+    std::printf("not cleared\n");
+    return 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> Args(argv + 1, argv + argc);
-    bool Headless = false, Check = false, MakeHints = false;
+    bool Headless = false, Check = false, MakeHints = false, Play = false;
+    std::string InputFile;
+    int Frames = 600;
     std::string Screenshot, File, Solution;
     int SelectIndex = 0;
     for (std::size_t I = 0; I < Args.size(); ++I) {
@@ -74,6 +133,19 @@ int main(int argc, char** argv) {
             Check = true;
         } else if (A == "--make-hints") {
             MakeHints = true;
+        } else if (A == "--play") {
+            Play = true;
+        } else if (A == "--input") {
+            if (I + 1 >= Args.size()) return Usage("--input needs a touch file");
+            InputFile = Args[++I];
+        } else if (A == "--frames") {
+            if (I + 1 >= Args.size()) return Usage("--frames needs a number");
+            try {
+                Frames = std::stoi(Args[++I]);
+            } catch (const std::exception&) {
+                return Usage("--frames needs a number");
+            }
+            if (Frames < 1) return Usage("--frames needs a positive number");
         } else if (A == "--screenshot") {
             if (I + 1 >= Args.size()) return Usage("--screenshot needs a file");
             Screenshot = Args[++I];
@@ -112,8 +184,18 @@ int main(int argc, char** argv) {
         if (P.empty()) std::printf("%s: %zu objects, sound\n", File.c_str(), Model.Count());
         return P.empty() ? 0 : 1;
     }
-    if (Headless && Screenshot.empty())
+    if (Play && !Headless) return Usage("--play is a headless run: add --headless");
+    if (!InputFile.empty() && !Play) return Usage("--input goes with --play");
+    if (Headless && !Play && Screenshot.empty())
         return Usage("--headless draws one picture: give --screenshot OUT.png");
+    lf::ScriptedInput Script;
+    if (!InputFile.empty()) {
+        std::string Error;
+        if (!lf::ScriptedInput::Load(InputFile, Script, Error)) {
+            std::fprintf(stderr, "linefuse-editor: %s\n", Error.c_str());
+            return 2;
+        }
+    }
     if (Headless) {
         // Opens only; a headless run never writes the stage.
         std::string Error;
@@ -132,6 +214,7 @@ int main(int argc, char** argv) {
     lf::Audio::Init(Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
     editor::EditorScene::Register(Model);
 
+    if (Headless && Play) return PlayHeadless(Model, Script, Frames, Screenshot);
     if (Headless) {
         lf::render::RenderSystem::RequestScreenshot(Screenshot, 3);
         {

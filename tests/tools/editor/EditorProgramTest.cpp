@@ -148,4 +148,22 @@ TEST_F(EditorProgramTest, MakeHintsReplacesHintsOfStagesWithASolutionOnly) {
     EXPECT_EQ(tool_test::Run(Editor() + " --make-hints").Exit, 2);
 }
 
+// The headless play-test: the stage's recorded solution clears it, no touches do not, and the picture of
+// the last frame is written.
+TEST_F(EditorProgramTest, HeadlessPlayTestReportsTheClearOrItsAbsence) {
+    const fs::path Solution = fs::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions" / "0001.json";
+    const fs::path Png = Dir / "play.png";
+    const tool_test::CommandRun Clear = tool_test::Run(
+        Editor() + " --headless --play --input " + tool_test::Quote(Solution.string()) + " --screenshot " +
+        tool_test::Quote(Png.string()) + " " + tool_test::Quote(Stage("0001.json").string()));
+    EXPECT_EQ(Clear.Exit, 0) << Clear.Output;
+    EXPECT_NE(Clear.Output.find("cleared after "), std::string::npos) << Clear.Output;
+    EXPECT_TRUE(fs::exists(Png));
+    const tool_test::CommandRun Idle = tool_test::Run(Editor() + " --headless --play --frames 200 " +
+                                                      tool_test::Quote(Stage("0001.json").string()));
+    EXPECT_EQ(Idle.Exit, 3) << Idle.Output;
+    EXPECT_NE(Idle.Output.find("not cleared"), std::string::npos) << Idle.Output;
+    EXPECT_EQ(tool_test::Run(Editor() + " --play " + tool_test::Quote(Stage("0001.json").string())).Exit, 2);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // A solution recorded in the editor's play-test replays identically through the game's own single-stage
-// run: the touches of a headless play-test (started at an arbitrary frame phase, by a restart), kept with
+// run: the touches of a headless play-test (started after some physics time has passed), kept with
 // k, played by `linefuse --headless --stage-file STAGE --input SOLUTION` against the content server on
 // loopback, clear in the same frame.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ class EditorReplayTest : public content_fixture::ContentServerFixture {
     // Plays Stage of the repository's content in the editor with its recorded touches (moved by Shift
     // pixels, so the line is not the one the game already knows), keeps the run as the solution and returns
     // the clear frame (0: not cleared).
-    int RecordInEditor(const fs::path& Root, const std::string& Stage, float Shift) {
+    int RecordInEditor(const fs::path& Root, const std::string& Stage, float Shift, bool Restart) {
         const fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
         fs::create_directories(Root / "stages");
         fs::copy_file(Source / "stages" / Stage, Root / "stages" / Stage);
@@ -60,12 +60,18 @@ class EditorReplayTest : public content_fixture::ContentServerFixture {
                    lf::SceneManager::ActiveScene().Name() == EditorScene::PlayName &&
                    Driver->Find("Colors") && !Driver->Find("Colors")->Children().empty();
         };
+        // Some physics time passes before the play-test (the edit scene normally stands still): the stage
+        // has to wait for a whole fixed step to start as the game's runs do.
+        lf::Time::SetTimeScale(1.0f);
+        Driver->Step(1);  // a frame of 1/60 s: 5/6 of a fixed step
         lf::Input::EnqueueText("p");
         EXPECT_TRUE(Driver->StepUntil(Built, 120));
-        Driver->Step(3);  // some physics time later, restart: the stage waits for a whole fixed step
-        lf::Input::EnqueueText("r");
-        Driver->Step(1);
-        EXPECT_TRUE(Driver->StepUntil(Built, 120));
+        if (Restart) {
+            Driver->Step(3);  // a little play, then the stage starts over
+            lf::Input::EnqueueText("r");
+            Driver->Step(1);
+            EXPECT_TRUE(Driver->StepUntil(Built, 120));
+        }
         int Frame = 1;  // the frame the board was built
         for (const auto& T : Recorded["touches"]) {
             const int At = T["frame"].get<int>();
@@ -91,24 +97,37 @@ class EditorReplayTest : public content_fixture::ContentServerFixture {
     }
 };
 
-TEST_F(EditorReplayTest, ASolutionRecordedInThePlayTestClearsTheGameInTheSameFrame) {
-    const fs::path Root = content_fixture::MakeTemp("linefuse-editor-replay");
-    const int EditorClear = RecordInEditor(Root, "0001.json", 1.5f);
-    ASSERT_GT(EditorClear, 0);
-    const fs::path Solution = Root / "solutions" / "0001.json";
-    ASSERT_TRUE(fs::exists(Solution));
+// The game's own run of a recorded solution: its "cleared after N frames" line, or "" when absent.
+std::string GameClear(int Port, const fs::path& Data, const fs::path& Stage, const fs::path& Solution) {
+    const lf::testing::ProgramResult R = lf::testing::RunProgram(
+        std::string(LINEFUSE_BINARY_DIR) + "/linefuse",
+        {"--headless", "--content-url", "http://127.0.0.1:" + std::to_string(Port), "--data-dir",
+         Data.string(), "--frames", "3000", "--stage-file", Stage.string(), "--input", Solution.string()},
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    const std::size_t At = R.Out.find("\ncleared after ");
+    if (R.ExitCode != 0 || At == std::string::npos)
+        return "(exit " + std::to_string(R.ExitCode) + ") " + R.Out;
+    return R.Out.substr(At + 1, R.Out.find('\n', At + 1) - At - 1);
+}
 
-    const lf::testing::ProgramResult R =
-        lf::testing::RunProgram(std::string(LINEFUSE_BINARY_DIR) + "/linefuse",
-                                {"--headless", "--content-url", "http://127.0.0.1:" + std::to_string(port_),
-                                 "--data-dir", data_.string(), "--frames", "3000", "--stage-file",
-                                 (Root / "stages" / "0001.json").string(), "--input", Solution.string()},
-                                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
-    ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
-    EXPECT_NE(R.Out.find("\ncleared after " + std::to_string(EditorClear) + " frames\n"), std::string::npos)
-        << "the editor cleared after " << EditorClear << " frames; the game:\n"
-        << R.Out;
-    fs::remove_all(Root);
+TEST_F(EditorReplayTest, ASolutionRecordedInThePlayTestClearsTheGameInTheSameFrame) {
+    const struct {
+        float Shift;
+        bool Restart;
+    } Cases[] = {{0.0f, false}, {1.5f, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Restart ? "after a restart, touches moved" : "first run");
+        const fs::path Root = content_fixture::MakeTemp("linefuse-editor-replay");
+        const int EditorClear = RecordInEditor(Root, "0001.json", C.Shift, C.Restart);
+        ASSERT_GT(EditorClear, 0);
+        const fs::path Solution = Root / "solutions" / "0001.json";
+        ASSERT_TRUE(fs::exists(Solution));
+        EXPECT_EQ(GameClear(port_, data_, Root / "stages" / "0001.json", Solution),
+                  "cleared after " + std::to_string(EditorClear) + " frames");
+        fs::remove_all(Root);
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+    }
 }
 
 }  // namespace

@@ -317,11 +317,23 @@ TEST_F(EditorSceneTest, HMakesHintLinesFromTheRecordedSolutionAsOneUndoStep) {
     ASSERT_TRUE(Model.Open((Root / "stages" / "0006.json").string(), Error)) << Error;
     Driver->Step(1);
     const std::size_t OldHints = InList(ListKind::Hints);
-    std::ifstream In(Root / "solutions" / "0006.json");
-    const std::string Solution((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    // A solution of two strokes: an L (two pieces) and a straight line.
+    nlohmann::ordered_json Touches = nlohmann::ordered_json::array();
+    const auto Touch = [&](int Frame, const char* Phase, float X, float Y) {
+        Touches.push_back({{"frame", Frame}, {"phase", Phase}, {"x", X}, {"y", Y}});
+    };
+    Touch(5, "began", 100, 300);
+    Touch(6, "moved", 200, 300);
+    Touch(7, "moved", 300, 300);
+    Touch(8, "moved", 300, 400);
+    Touch(9, "ended", 300, 500);
+    Touch(20, "began", 400, 800);
+    Touch(21, "ended", 500, 900);
+    const std::string Solution = nlohmann::ordered_json{{"touches", Touches}}.dump();
+    std::ofstream(Root / "solutions" / "0006.json") << Solution;
     std::vector<ObjectVO> Expected;
     ASSERT_TRUE(HintsFromSolution::FromSolutionText(Solution, Expected, Error)) << Error;
-    ASSERT_GT(Expected.size(), 1u);
+    ASSERT_EQ(Expected.size(), 3u);
 
     lf::Input::EnqueueText("h");
     Driver->Step(2);
