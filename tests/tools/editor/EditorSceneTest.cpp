@@ -401,3 +401,31 @@ TEST_F(EditorSceneTest, PlayTestPaintsTheLevelsColoursAndDrawsWithTheContentsLin
 }
 
 }  // namespace
+
+namespace {
+
+// The right mouse button turns the selection about its position, as one undo step.
+TEST_F(EditorSceneTest, RightDragTurnsTheSelectionAsOneUndoStep) {
+    const auto Index = static_cast<std::size_t>(FirstPiece());
+    Model.Select(static_cast<int>(Index));
+    const glm::vec2 C{Model.Object(Index).Vo.Position};
+    const float Before = Model.Object(Index).Vo.Rotation.z;
+    const auto MouseTo = [&](glm::vec2 World) {
+        lf::Input::Enqueue(lf::PointerEvent{lf::PointerEvent::Kind::Move, -1, Screen(World)});
+    };
+    MouseTo(C + glm::vec2(1.0f, 0.0f));
+    lf::Input::EnqueueMouseButton(1, true);
+    Driver->Step(1);
+    MouseTo(C + glm::vec2(0.7f, 0.7f));  // a quarter of the way round: 45 degrees
+    Driver->Step(1);
+    MouseTo(C + glm::vec2(0.0f, 1.0f));  // 90 degrees
+    Driver->Step(1);
+    lf::Input::EnqueueMouseButton(1, false);
+    Driver->Step(2);
+    EXPECT_NEAR(Model.Object(Index).Vo.Rotation.z, Before + 90.0f, 0.5f);
+    ASSERT_TRUE(Model.Undo());
+    EXPECT_FLOAT_EQ(Model.Object(Index).Vo.Rotation.z, Before);
+    EXPECT_FALSE(Model.CanUndo());
+}
+
+}  // namespace
