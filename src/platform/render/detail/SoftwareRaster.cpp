@@ -153,22 +153,45 @@ void FlatTable::Build(const Vertex& v, std::uint32_t k, bool add) {
     }
 }
 
+// The rows of a bilinear sample: the two texel rows around v and the weight of the lower one. Where v
+// does not change along a span (a picture drawn upright), this is worked out once per span.
+struct TexelRows {
+    int y0 = 0, y1 = 0;
+    float ay = 0;
+};
+
+inline TexelRows RowsAt(const TexelView& tv, float v) {
+    const float ty = v * tv.fh - 0.5f;
+    TexelRows r;
+    r.y0 = static_cast<int>(std::floor(ty));
+    r.ay = ty - r.y0;
+    r.y1 = std::clamp(r.y0 + 1, 0, tv.height - 1);
+    r.y0 = std::clamp(r.y0, 0, tv.height - 1);
+    return r;
+}
+
 // Bilinear sample at texel coordinates (u, v) × size, weighting colours by alpha so transparent texels do
-// not darken edges; false where all four texels are clear.
-inline bool SampleBilinear(const TexelView& tv, float u, float v, float& t0, float& t1, float& t2,
-                           float& t3) {
-    const int tW = tv.width, tH = tv.height;
-    float tx = u * tv.fw - 0.5f, ty = v * tv.fh - 0.5f;
-    int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-    float ax = tx - x0, ay = ty - y0;
-    int x1 = std::clamp(x0 + 1, 0, tW - 1), y1 = std::clamp(y0 + 1, 0, tH - 1);
+// not darken edges; false where all four texels are clear. Where the four texels are one colour (most of
+// a magnified picture) that colour is the sample as it stands, and `same` points at it (else null).
+inline bool SampleBilinear(const TexelView& tv, float u, const TexelRows& rows, float& t0, float& t1,
+                           float& t2, float& t3, const std::uint8_t*& same) {
+    const int tW = tv.width;
+    float tx = u * tv.fw - 0.5f;
+    int x0 = static_cast<int>(std::floor(tx));
+    float ax = tx - x0, ay = rows.ay;
+    int x1 = std::clamp(x0 + 1, 0, tW - 1);
     x0 = std::clamp(x0, 0, tW - 1);
-    y0 = std::clamp(y0, 0, tH - 1);
-    const std::uint8_t* p00 = tv.texels + (static_cast<std::size_t>(y0) * tW + x0) * 4;
-    const std::uint8_t* p10 = tv.texels + (static_cast<std::size_t>(y0) * tW + x1) * 4;
-    const std::uint8_t* p01 = tv.texels + (static_cast<std::size_t>(y1) * tW + x0) * 4;
-    const std::uint8_t* p11 = tv.texels + (static_cast<std::size_t>(y1) * tW + x1) * 4;
+    const std::uint8_t* p00 = tv.texels + (static_cast<std::size_t>(rows.y0) * tW + x0) * 4;
+    const std::uint8_t* p10 = tv.texels + (static_cast<std::size_t>(rows.y0) * tW + x1) * 4;
+    const std::uint8_t* p01 = tv.texels + (static_cast<std::size_t>(rows.y1) * tW + x0) * 4;
+    const std::uint8_t* p11 = tv.texels + (static_cast<std::size_t>(rows.y1) * tW + x1) * 4;
     if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) return false;
+    if (std::memcmp(p00, p10, 4) == 0 && std::memcmp(p00, p01, 4) == 0 && std::memcmp(p00, p11, 4) == 0) {
+        same = p00;
+        t0 = p00[0], t1 = p00[1], t2 = p00[2], t3 = p00[3];
+        return true;
+    }
+    same = nullptr;
     float w00 = (1 - ax) * (1 - ay) * p00[3], w10 = ax * (1 - ay) * p10[3];
     float w01 = (1 - ax) * ay * p01[3], w11 = ax * ay * p11[3];
     float sum = w00 + w10 + w01 + w11;
@@ -179,6 +202,31 @@ inline bool SampleBilinear(const TexelView& tv, float u, float v, float& t0, flo
     t2 = (w00 * p00[2] + w10 * p10[2] + w01 * p01[2] + w11 * p11[2]) * k;
     t3 = sum;
     return true;
+}
+
+// Draws texel `p` tinted by a flat colour through its table: the same as shading and blending it pixel
+// by pixel.
+template <bool kAdditive>
+inline void WriteTinted(std::uint8_t* d, const TintTable& tint, const std::uint8_t* p) {
+    if (p[3] == 0) return;
+    const float al = tint.alpha[p[3]];
+    if (al < 0) return;
+    if constexpr (kAdditive) {
+        d[0] = AddByte(d[0], tint.r[p[0]], al);
+        d[1] = AddByte(d[1], tint.g[p[1]], al);
+        d[2] = AddByte(d[2], tint.b[p[2]], al);
+    } else if (al >= 0.999f) {
+        d[0] = tint.opaqueR[p[0]];
+        d[1] = tint.opaqueG[p[1]];
+        d[2] = tint.opaqueB[p[2]];
+        d[3] = 255;
+    } else {
+        const float k = tint.keep[p[3]];
+        d[0] = OverByte(d[0], tint.r[p[0]], al, k);
+        d[1] = OverByte(d[1], tint.g[p[1]], al, k);
+        d[2] = OverByte(d[2], tint.b[p[2]], al, k);
+        d[3] = OverAlpha(d[3], al, k);
+    }
 }
 
 inline const std::uint8_t* NearestTexel(const TexelView& tv, float u, float v) {
@@ -368,6 +416,9 @@ class SoftwareDevice final : public RenderDevice {
         if constexpr (kTextured) pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
         const TintTable* tint = nullptr;
         if constexpr (kShading == Shading::FlatNearest) tint = &Tint(v0);
+        const TintTable* filteredTint = nullptr;
+        if constexpr (kShading == Shading::Filtered)
+            if (flat) filteredTint = &Tint(v0);
         const FlatTable* flatTable = nullptr;
         if constexpr (kShading == Shading::Flat) {
             flatTable = &Flat(v0, kAdditive);
@@ -419,34 +470,18 @@ class SoftwareDevice final : public RenderDevice {
                 }
             } else if constexpr (kShading == Shading::FlatNearest) {
                 float u = pu.At(fx, py), vv = pv.At(fx, py);
-                for (int i = 0; i < count; ++i, d += 4, u += pu.ax, vv += pv.ax) {
-                    const std::uint8_t* p = NearestTexel(tv, u, vv);
-                    if (p[3] == 0) continue;
-                    const float al = tint->alpha[p[3]];
-                    if (al < 0) continue;
-                    if constexpr (kAdditive) {
-                        d[0] = AddByte(d[0], tint->r[p[0]], al);
-                        d[1] = AddByte(d[1], tint->g[p[1]], al);
-                        d[2] = AddByte(d[2], tint->b[p[2]], al);
-                    } else if (al >= 0.999f) {
-                        d[0] = tint->opaqueR[p[0]];
-                        d[1] = tint->opaqueG[p[1]];
-                        d[2] = tint->opaqueB[p[2]];
-                        d[3] = 255;
-                    } else {
-                        const float k = tint->keep[p[3]];
-                        d[0] = OverByte(d[0], tint->r[p[0]], al, k);
-                        d[1] = OverByte(d[1], tint->g[p[1]], al, k);
-                        d[2] = OverByte(d[2], tint->b[p[2]], al, k);
-                        d[3] = OverAlpha(d[3], al, k);
-                    }
-                }
+                for (int i = 0; i < count; ++i, d += 4, u += pu.ax, vv += pv.ax)
+                    WriteTinted<kAdditive>(d, *tint, NearestTexel(tv, u, vv));
             } else {
                 float r = pr.At(fx, py), g = pg.At(fx, py), b = pb.At(fx, py), a = pa.At(fx, py);
                 float u = 0, vv = 0;
                 if constexpr (kTextured) u = pu.At(fx, py), vv = pv.At(fx, py);
                 // A filtered triangle may still have one colour: then it is that colour exactly.
                 if (flat) r = v0.r, g = v0.g, b = v0.b, a = v0.a;
+                // v stays exactly the same along the span when it does not change with x.
+                const bool uprightRows = kShading == Shading::Filtered && pv.ax == 0;
+                TexelRows spanRows;
+                if (kShading == Shading::Filtered && uprightRows) spanRows = RowsAt(tv, vv);
                 const float dr = flat ? 0 : pr.ax, dg = flat ? 0 : pg.ax, db = flat ? 0 : pb.ax,
                             da = flat ? 0 : pa.ax;
                 for (int i = 0; i < count; ++i, d += 4) {
@@ -457,7 +492,14 @@ class SoftwareDevice final : public RenderDevice {
                     if constexpr (kTextured) {
                         float t0, t1, t2, t3;
                         if constexpr (kShading == Shading::Filtered) {
-                            if (!SampleBilinear(tv, su, sv, t0, t1, t2, t3)) continue;
+                            const TexelRows rows = uprightRows ? spanRows : RowsAt(tv, sv);
+                            const std::uint8_t* same = nullptr;
+                            if (!SampleBilinear(tv, su, rows, t0, t1, t2, t3, same)) continue;
+                            // One texel colour under a flat colour: the table gives what the shading would.
+                            if (same && filteredTint) {
+                                WriteTinted<kAdditive>(d, *filteredTint, same);
+                                continue;
+                            }
                         } else {
                             const std::uint8_t* p = NearestTexel(tv, su, sv);
                             if (p[3] == 0) continue;
