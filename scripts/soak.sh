@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The long soak: a bot plays every stage with a recorded solution (content/solutions/), each twice in a
-# row, through the real start-up against a local content server, for SECONDS of wall time (default
-# 1800; the game runs accelerated, so that is far more game time), and fails when a stage's outcome
-# changes between plays or the resident memory of the last tenth of the run is more than 5 % above the
-# first tenth. Run it on a sanitizer build to also catch memory errors and leaks:
+# row, and tours the other screens and popups (retry, a hint bought with gems, share, result, level and
+# stage select, settings, language, ad gift, the debug menu), through the real start-up against a local
+# content server, for SECONDS of game time (default 1800, 30 minutes; the game runs accelerated, so it
+# takes less wall time), and fails when a stage's outcome changes between plays, a part of the tour is
+# not reached, or the resident memory of the last tenth of the run is more than 5 % above the tenth after
+# the warm-up (the first and last ten minutes of game time are printed as well). Run it on a sanitizer
+# build to also catch memory errors and leaks:
 #   cmake --preset asan && cmake --build --preset asan -j4 && scripts/soak.sh build/asan 1800
 # The figures are printed ("soak: ...") and kept in BUILD_DIR/soak.json, the log in BUILD_DIR/soak.log.
 set -euo pipefail
@@ -22,7 +25,7 @@ if [[ ! -x "$build/linefuse_tests" || ! -x "$build/linefuse-content" ]]; then
   exit 1
 fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export LINEFUSE_SOAK_SECONDS="$seconds"
+export LINEFUSE_SOAK_GAME_SECONDS="$seconds"
 export LINEFUSE_SOAK_REPORT="$build/soak.json"
 # Without the quarantine, freed memory is given back and the resident size can be compared.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=0}"

@@ -1,14 +1,20 @@
-// Soak: a bot plays every starter stage that has a recorded solution (content/solutions/NNNN.json), each
-// twice in a row (the second time as a retry of the same stage), over and over, through the real
-// start-up against the content server, for LINEFUSE_SOAK_SECONDS of wall time (default 20; the game runs
-// accelerated, a fixed 1/60 s per frame as fast as the machine allows). Every stage must give the same
-// outcome at every play (whether a recorded solution clears its stage is the board tests' concern; a
-// solution being re-recorded must not make this test fail), at least one must clear; resident memory is
-// sampled after every play and the median of the last tenth of the samples must stay within 5 %
+// Soak: a bot plays every stage of the stage table that has a recorded solution
+// (content/solutions/<json_id>.json; the others are skipped), each twice in a row (the second time as a
+// retry of the same stage), over and over, through the real start-up against the content server; after
+// the second play of each stage it tours the rest of the game in a launch of its own (level select with
+// the language popup, stage list, the stage from its cell, the retry button, a hint bought with gems, the
+// share button, a clear with the result popup, settings, the language, ad gift and share popups, the
+// debug menu) and every part of the tour must be reached. It runs for LINEFUSE_SOAK_SECONDS of wall time
+// (default 20) or, with LINEFUSE_SOAK_GAME_SECONDS, for that much game time (the game runs accelerated,
+// a fixed 1/60 s per frame as fast as the machine allows). Every stage must give the same outcome at
+// every play (whether a recorded solution clears its stage is the board tests' concern; a solution being
+// re-recorded must not make this test fail), at least one must clear; resident memory is sampled after
+// every play and the median of the last tenth of the samples must stay within 5 %
 // (LINEFUSE_SOAK_RSS_TOLERANCE, percent) of the median of the tenth that follows the warm-up (the first
-// half of the plays, while the caches fill). With LINEFUSE_SOAK_REPORT=FILE the
-// figures (frame times p50/p99/max, memory, game time, plays) are written there as JSON for the performance
-// report. scripts/soak.sh runs the long version.
+// half of the plays, while the caches fill); the medians of the first and the last ten minutes of game
+// time are printed too. With LINEFUSE_SOAK_REPORT=FILE the figures (frame times p50/p99/max, memory,
+// game time, plays, tours) are written there as JSON for the performance report; LINEFUSE_SOAK_VERBOSE=1
+// prints each tour. scripts/soak.sh runs the long version.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,9 +31,41 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/GlobalSceneName.h"
+#include "core/SVC.h"
+#include "debug/DebugMenuRoot.h"
+#include "debug/DebugMenuTrigger.h"
+#include "game/BtnHint.h"
+#include "game/BtnRetry.h"
+#include "game/GimmickManager.h"
 #include "game/StageRunner.h"
 #include "platform/app/Options.h"
+#include "platform/app/Time.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/sdk/MediationAds.h"
+#include "platform/ui/Button.h"
+#include "scenes/InGameScene.h"
+#include "scenes/SettingScene.h"
+#include "scenes/StageSelectScene.h"
+#include "scenes/rig/RigLibrary.h"
+#include "scenes/ui/GamePopupTemplates.h"
+#include "scenes/ui/SharePopupTemplate.h"
+#include "scenes/ui/UiTemplates.h"
+#include "services/GemService.h"
+#include "services/StageService.h"
 #include "support/ContentServerFixture.h"
+#include "ui/popup/BasePopup.h"
+#include "ui/popup/Popup.h"
+#include "ui/popup/PopupAdGift.h"
+#include "ui/popup/PopupHint.h"
+#include "ui/popup/PopupLang.h"
+#include "ui/popup/PopupResult.h"
+#include "ui/popup/PopupShare.h"
+#include "ui/screens/CellStage.h"
+#include "ui/screens/StageSelectScrollRect.h"
+#include "util/TQResourceCommon.h"
 
 namespace {
 
@@ -81,14 +119,25 @@ struct Solved {
     fs::path Input;
 };
 
+// Every recorded solution (solutions/<json_id>.json) of a stage the stage table lists, with the stage's
+// level and number from the table; solutions of documents no stage uses are skipped.
 std::vector<Solved> SolvedStages() {
+    const fs::path Content = fs::path(LINEFUSE_SOURCE_DIR) / "content";
+    std::map<int, std::pair<int, int>> ByDocument;  // json_id -> (level, stage_id)
+    std::ifstream Table(Content / "tables" / "stage.json");
+    const nlohmann::json Stages = nlohmann::json::parse(Table, nullptr, false);
+    if (Stages.is_object() && Stages.contains("rows"))
+        for (const auto& Row : Stages["rows"])
+            if (Row.is_object() && Row.contains("json_id") && Row.contains("level") &&
+                Row.contains("stage_id"))
+                ByDocument[Row["json_id"].get<int>()] = {Row["level"].get<int>(), Row["stage_id"].get<int>()};
     std::vector<Solved> Out;
-    for (const auto& E : fs::directory_iterator(fs::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions")) {
+    for (const auto& E : fs::directory_iterator(Content / "solutions")) {
         if (E.path().extension() != ".json") continue;
         const int Id = std::atoi(E.path().stem().string().c_str());
-        if (Id <= 0) continue;
-        // Ten stages to a level in the starter content.
-        Out.push_back({(Id - 1) / 10 + 1, Id, E.path()});
+        const auto It = ByDocument.find(Id);
+        if (Id <= 0 || It == ByDocument.end()) continue;
+        Out.push_back({It->second.first, It->second.second, E.path()});
     }
     std::sort(Out.begin(), Out.end(), [](const Solved& A, const Solved& B) { return A.StageId < B.StageId; });
     return Out;
@@ -96,20 +145,222 @@ std::vector<Solved> SolvedStages() {
 
 class SoakTest : public content_fixture::ContentServerFixture {
   protected:
+    void SetUp() override {
+        ContentServerFixture::SetUp();
+        // The screens and popup templates of the game program.
+        if (!lf::SceneManager::HasScene(GlobalSceneName::StageSelect)) StageSelectScene::Register();
+        if (!lf::SceneManager::HasScene(GlobalSceneName::InGame)) InGameScene::Register();
+        if (!lf::SceneManager::HasScene(SettingScene::Name)) SettingScene::Register();
+        SharePopupTemplate::Register();
+        GamePopupTemplates::Register();
+        RigLibrary::RegisterAll();
+        UiTemplates::Register();
+    }
     void TearDown() override {
         StageRunner::Reset();
         ContentServerFixture::TearDown();
+    }
+
+    void Frames(int N) {
+        for (int I = 0; I < N; ++I) {
+            // Advertisements are closed as a player would.
+            auto& Ads = lf::sdk::MediationAds::Instance();
+            if (Ads.IsShowingInterstitial() || Ads.IsShowingRewardedVideo()) Ads.CloseShowing();
+            const auto Begin = Clock::now();
+            driver_->Step(1);
+            if (timingClear_)
+                ClearFrameMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - Begin).count());
+        }
+    }
+    // The frame times of the tours' clears: from the last piece leaving the board through the clear
+    // sequence (unlocks, saves) and the result popup's first 90 frames.
+    std::vector<double> ClearFrameMs;
+    bool timingClear_ = false;
+    bool FramesUntil(const std::function<bool()>& Done, int N) {
+        for (int I = 0; I < N && !Done(); ++I) Frames(1);
+        return Done();
+    }
+    template <class T>
+    static T* Find(const std::string& Name) {
+        lf::SceneObject* O = lf::SceneObject::Find(Name);
+        return O ? O->GetComponent<T>() : nullptr;
+    }
+    // A popup made from its template as the game makes it, shown for a moment and hidden again.
+    template <class T, class InitFn>
+    bool ShowAndHide(Popup Kind, InitFn&& Init) {
+        auto Template = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Kind), false);
+        lf::SceneObject* O = Template ? Template->Instantiate() : nullptr;
+        T* P = O ? O->GetComponent<T>() : nullptr;
+        if (!P) return false;
+        Init(*P);
+        Frames(30);
+        lf::Handle<T> Live(P);
+        if (T* Still = Live.Get()) Still->Hide(nullptr);
+        Frames(30);
+        return true;
+    }
+
+    // Everything a player reaches besides playing by the solution, in a launch of its own through the
+    // normal start-up: the level select (with the language popup of a first visit), the stage list of
+    // the stage's level, the stage opened from it, a retry through the retry button, a hint bought with
+    // gems through the hint button and its popup, the share button, a clear with the result popup and its
+    // close button back to the list, the settings screen, the language, ad gift and share popups, and the
+    // debug menu (the launch has --debug). Returns what it could not reach (empty when all of it).
+    std::string Tour(const Solved& S) {
+        std::string Missed;
+        auto Miss = [&](const char* What) { Missed += std::string(" ") + What; };
+        BeginRun(5.0, [](lf::app::Options& O) { O.Debug = true; });
+        if (!StepUntil([] { return OnScene(GlobalSceneName::Title); }, 30)) {
+            Miss("title");
+            return Missed;
+        }
+        Frames(90);
+        for (int I = 0; I < 3 && PopupCount() > 0; ++I) {  // the language popup of the first visit
+            if (auto* P = Find<PopupLang>("PopupLang")) P->Hide(nullptr);
+            Frames(30);
+        }
+
+        // The stage list of the level and the stage from its cell; a stage still locked (its level or the
+        // stage before it not cleared yet) opens nothing, and then stage 1 of level 1 is played.
+        auto List = [] { return Find<StageSelectScrollRect>("StageList"); };
+        auto OpenStage = [&](int Level, int StageId) {
+            SVC::Stage().CurrentLevel = Level;
+            lf::SceneManager::LoadScene(GlobalSceneName::StageSelect);
+            if (!FramesUntil(
+                    [&] { return OnScene(GlobalSceneName::StageSelect) && List() && List()->IsGenerated(); },
+                    300))
+                return false;
+            Frames(30);
+            CellStage* Cell = nullptr;
+            for (CellStage* C : List()->Cells())
+                if (C->StageId == StageId) Cell = C;
+            if (!Cell) return false;
+            Tap(Cell->Object());
+            return FramesUntil([] { return OnScene(GlobalSceneName::InGame) && GIMMICK::I().IsPlay(); }, 300);
+        };
+        if (!OpenStage(S.Level, S.StageId) && !OpenStage(1, 1)) {
+            Miss("in-game");
+            return Missed;
+        }
+        Frames(30);
+
+        // Retry: the stage is built again.
+        if (auto* Retry = Find<BtnRetry>("BtnRetry")) {
+            const int Before = SVC::Stage().CurrentRetryCount;
+            Tap(Retry->Object());
+            if (!FramesUntil(
+                    [&] {
+                        return SVC::Stage().CurrentRetryCount > Before && OnScene(GlobalSceneName::InGame) &&
+                               GIMMICK::I().IsPlay();
+                    },
+                    300))
+                Miss("retry");
+            Frames(30);
+        } else {
+            Miss("retry-button");
+        }
+        // A hint for gems: enough gems first (the share reward, as the game grants it).
+        GemService Gems;
+        for (int I = 0; I < 50 && !Gems.CanBuyHint(); ++I) Gems.GrantShareReward();
+        const std::int32_t GemsBefore = Gems.Gem();
+        if (auto* Hint = Find<BtnHint>("BtnHint")) {
+            if (!Hint->IsInHintMode()) {
+                Tap(Hint->Object());
+                Frames(40);
+                PopupHint* Offer = Hint->OpenPopup();
+                if (Offer && Offer->CanPayWithGems() && Offer->OkButton()) {
+                    Tap(Offer->OkButton()->Object());
+                    FramesUntil([&] { return Hint->IsInHintMode(); }, 120);
+                }
+                if (!Hint->IsInHintMode() || Gems.Gem() >= GemsBefore) Miss("hint");
+                Frames(40);
+            }
+        } else {
+            Miss("hint-button");
+        }
+        // The share button opens the share popup.
+        if (lf::SceneObject* Share = lf::SceneObject::Find("BtnShare")) {
+            Tap(*Share);
+            Frames(60);
+            for (int I = 0; I < 3 && PopupCount() > 0; ++I) {
+                if (auto* P = Find<PopupShare>("PopupShare")) P->Hide(nullptr);
+                Frames(30);
+            }
+        } else {
+            Miss("share-button");
+        }
+        // A clear (the pieces leave the board as fused pieces do), the result popup, its close button.
+        if (lf::SceneObject* Colors = lf::SceneObject::Find("Colors")) {
+            for (lf::SceneObject* Piece : Colors->Children()) lf::SceneObject::Destroy(Piece);
+        }
+        auto Results = [] { return Find<PopupResult>("PopupResult"); };
+        timingClear_ = true;
+        const bool ResultShown = FramesUntil([&] { return Results() != nullptr; }, 600);
+        if (ResultShown) Frames(90);
+        timingClear_ = false;
+        if (ResultShown) {
+            if (PopupResult* R = Results(); R && R->CloseButton()) Tap(R->CloseButton()->Object());
+            if (!FramesUntil([] { return OnScene(GlobalSceneName::StageSelect); }, 300)) Miss("result-close");
+            Frames(30);
+        } else {
+            Miss("result-popup");
+        }
+
+        lf::SceneManager::LoadScene(SettingScene::Name);
+        if (!FramesUntil([] { return OnScene(SettingScene::Name); }, 240)) Miss("settings");
+        Frames(60);
+        // The popups a player meets elsewhere, over the settings screen.
+        if (!ShowAndHide<PopupLang>(Popup::Lang, [](PopupLang& P) {
+                P.Init([] {});
+                P.Show(nullptr);
+            }))
+            Miss("language-popup");
+        if (!ShowAndHide<PopupAdGift>(Popup::Ad, [](PopupAdGift& P) {
+                P.Init([] {}, [] {});
+                P.Show(nullptr);
+            }))
+            Miss("ad-gift-popup");
+        if (!ShowAndHide<PopupShare>(Popup::Share, [](PopupShare& P) {
+                P.Init(nullptr, [] {});
+                P.Show(nullptr);
+            }))
+            Miss("share-popup");
+        // The debug menu.
+        if (DebugMenuTrigger* Trigger = DebugMenuTrigger::InstallAlways()) {
+            DebugMenuRoot* Menu = Trigger->Open();
+            Frames(30);
+            if (!Menu || !Trigger->IsOpen()) Miss("debug-menu");
+            if (DebugMenuRoot* Open = Trigger->Menu()) Open->CloseDebugMenu();
+            Frames(30);
+        } else {
+            Miss("debug-menu");
+        }
+        lf::SceneManager::LoadScene(GlobalSceneName::Title);
+        if (!FramesUntil([] { return OnScene(GlobalSceneName::Title); }, 240)) Miss("back-to-title");
+        Frames(30);
+        return Missed;
     }
 };
 
 TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     const double WallSeconds = EnvNumber("LINEFUSE_SOAK_SECONDS", 20);
+    // With LINEFUSE_SOAK_GAME_SECONDS the length is game time instead (the long soak: 30 minutes).
+    const double GameSecondsWanted = EnvNumber("LINEFUSE_SOAK_GAME_SECONDS", 0);
+    // With LINEFUSE_SOAK_RENDER=1 every frame is also drawn offscreen, so frame times include drawing.
+    const bool Render = EnvNumber("LINEFUSE_SOAK_RENDER", 0) > 0;
+    lf::render::RenderSystem::SetOffscreenOutput(Render);
+    struct RenderOff {
+        ~RenderOff() { lf::render::RenderSystem::SetOffscreenOutput(false); }
+    } RenderOffAtEnd;
     const double Tolerance = EnvNumber("LINEFUSE_SOAK_RSS_TOLERANCE", 5);
     const std::vector<Solved> Stages = SolvedStages();
     ASSERT_FALSE(Stages.empty()) << "content/solutions holds recorded solutions";
     StartServer();
 
-    std::vector<double> Rss, FrameMs;
+    std::vector<double> Rss, RssAt, FrameMs;  // RssAt: the game time of each memory sample
+    int Tours = 0;
+    std::map<std::string, int> Missed;  // what a tour could not reach -> how often
     double GameSeconds = 0;
     int Plays = 0, Clears = 0;
     std::map<int, std::set<bool>> Outcomes;
@@ -117,7 +368,8 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     int WorstAt =
         0;  // in-game frame index of the worst frame within its play  // stage id -> the outcomes seen
     const auto End = Clock::now() + std::chrono::duration<double>(WallSeconds);
-    for (std::size_t Round = 0; Clock::now() < End || Plays < 4; ++Round) {
+    auto Going = [&] { return GameSecondsWanted > 0 ? GameSeconds < GameSecondsWanted : Clock::now() < End; };
+    for (std::size_t Round = 0; Going() || Plays < 4; ++Round) {
         const Solved& S = Stages[(Round / 2) % Stages.size()];  // each stage twice: the play and a retry
         SCOPED_TRACE("stage " + std::to_string(S.StageId) + ", play " + std::to_string(Plays + 1));
         StageRunner::Reset();
@@ -126,6 +378,7 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
             O.StageLevel = S.Level;
             O.StageId = S.StageId;
             O.InputFile = S.Input.string();
+            O.Debug = true;  // the tour opens the debug menu
             Opt = O;
         });
         ASSERT_EQ(StageRunner::Install(Opt), StageRunner::Mode::Installed);
@@ -152,12 +405,30 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         ++Plays;
         Outcomes[S.StageId].insert(StageRunner::IsCleared());
         if (StageRunner::IsCleared()) ++Clears;
-        // A few frames of the clear sequence and its popup.
-        for (int I = 0; I < 90; ++I) driver_->Step(1);
-        GameSeconds += 1.5;
+        // The run ends at the clear (the stage runner quits); the clear sequence and the result popup are
+        // met in the tour.
+        EndRun();
+        StageRunner::Reset();
+        // After the second play of a stage, the rest of the game: screens, retry, hint, share, popups.
+        if (Round % 2 == 1) {
+            const std::string Gaps = Tour(S);
+            GameSeconds += static_cast<double>(lf::Time::FrameCount()) / 60.0;
+            if (std::getenv("LINEFUSE_SOAK_VERBOSE"))
+                std::printf("soak: tour after stage %d (level %d), not reached:%s\n", S.StageId, S.Level,
+                            Gaps.empty() ? " none" : Gaps.c_str());
+            ++Tours;
+            for (std::size_t From = 0; From < Gaps.size();) {
+                const std::size_t At = Gaps.find_first_not_of(' ', From);
+                if (At == std::string::npos) break;
+                const std::size_t To = std::min(Gaps.find(' ', At), Gaps.size());
+                ++Missed[Gaps.substr(At, To - At)];
+                From = To;
+            }
+        }
         EndRun();
         StageRunner::Reset();
         Rss.push_back(ResidentMiB());
+        RssAt.push_back(GameSeconds);
         if (HasFatalFailure()) return;
     }
 
@@ -172,9 +443,9 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     const double Growth = First > 0 ? (Last - First) / First * 100.0 : 0;
     std::printf(
         "soak: %d plays (%d cleared), %.0f s of game time, resident %.1f MiB after warm-up, %.1f MiB "
-        "last tenth (%+.1f %%), frame p50 %.2f ms p99 %.2f ms max %.2f ms\n",
+        "last tenth (%+.1f %%), frame p50 %.2f ms p99 %.2f ms max %.2f ms, clear frames max %.2f ms\n",
         Plays, Clears, GameSeconds, First, Last, Growth, Percentile(FrameMs, 50), Percentile(FrameMs, 99),
-        Percentile(FrameMs, 100));
+        Percentile(FrameMs, 100), Percentile(ClearFrameMs, 100));
     EXPECT_GT(Clears, 0);
     std::string Uncleared;
     for (const auto& [Id, Seen] : Outcomes) {
@@ -183,6 +454,21 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     }
     if (!Uncleared.empty())
         std::printf("soak: solutions that do not clear their stage:%s\n", Uncleared.c_str());
+    // The first and the last ten minutes of game time (when the run is long enough to have both).
+    std::vector<double> FirstTen, LastTen;
+    for (std::size_t I = 0; I < Rss.size(); ++I) {
+        if (RssAt[I] <= 600) FirstTen.push_back(Rss[I]);
+        if (RssAt[I] >= GameSeconds - 600) LastTen.push_back(Rss[I]);
+    }
+    const double FirstTenMiB = Median(FirstTen), LastTenMiB = Median(LastTen);
+    std::printf(
+        "soak: %d tours of the screens and popups; resident first ten minutes %.1f MiB, last ten "
+        "minutes %.1f MiB (%+.1f %%)\n",
+        Tours, FirstTenMiB, LastTenMiB,
+        FirstTenMiB > 0 ? (LastTenMiB - FirstTenMiB) / FirstTenMiB * 100.0 : 0.0);
+    EXPECT_GT(Tours, 0);
+    for (const auto& [What, Count] : Missed)
+        ADD_FAILURE() << "the tour could not reach " << What << " (" << Count << " of " << Tours << " tours)";
     // AddressSanitizer keeps freed blocks in a quarantine (256 MiB unless told otherwise), which the
     // resident size shows as growth; there the comparison holds only with the quarantine turned off
     // (scripts/soak.sh does: ASAN_OPTIONS=quarantine_size_mb=0).
@@ -205,11 +491,20 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         J["rssFirstTenthMiB"] = First;
         J["rssLastTenthMiB"] = Last;
         J["rssMaxMiB"] = *std::max_element(Rss.begin(), Rss.end());
+        J["rssFirstTenMinutesMiB"] = FirstTenMiB;
+        J["rssLastTenMinutesMiB"] = LastTenMiB;
+        J["tours"] = Tours;
         J["frames"] = FrameMs.size();
         J["frameP50Ms"] = Percentile(FrameMs, 50);
         J["frameP99Ms"] = Percentile(FrameMs, 99);
         J["frameMaxMs"] = Percentile(FrameMs, 100);
         J["frameMaxAtInGameFrame"] = WorstAt;
+        J["clearFrames"] = ClearFrameMs.size();
+        J["clearFrameP50Ms"] = Percentile(ClearFrameMs, 50);
+        J["clearFrameMaxMs"] = Percentile(ClearFrameMs, 100);
+        J["clearFramesOverBudget"] =
+            std::count_if(ClearFrameMs.begin(), ClearFrameMs.end(), [](double M) { return M > 1000.0 / 60; });
+        J["offscreenRendering"] = Render;
         J["framesOverBudget"] =
             std::count_if(FrameMs.begin(), FrameMs.end(), [](double M) { return M > 1000.0 / 60; });
         std::ofstream(Report) << J.dump(2) << "\n";
