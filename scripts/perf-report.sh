@@ -4,9 +4,13 @@
 #   2. start-up to "Title" of the game program against a local content server: 5 first starts (fresh
 #      private folder each) and 5 later starts (the same folder), medians of the program's own figure,
 #   3. a scripted play session (the soak bot for PLAY_SECONDS, default 20): frame time p50 / p99 / max
-#      of the in-game frames (logic, physics, offscreen rendering) and resident memory in play,
+#      of the in-game frames (logic and physics) and resident memory in play,
+#   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
+#      and one tour with a clear): frame times with drawing, and the worst frame of the clear with its
+#      result popup, unlocks and saves,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
-# Environment: PLAY_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all), JOBS (default 4).
+# Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
+# JOBS (default 4).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/perf}"
@@ -27,6 +31,8 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+export PERF_LOAD_START="$load_start"
 echo "perf: benchmarks" >&2
 "$build/linefuse_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   ${BENCH_FILTER:+--benchmark_filter="$BENCH_FILTER"} \
@@ -57,6 +63,12 @@ echo "perf: play session (${play} s)" >&2
 LINEFUSE_SOAK_SECONDS="$play" LINEFUSE_SOAK_REPORT="$work/play.json" LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/play.log" 2>&1 || {
   echo "perf: the play session failed:" >&2; grep -v '^\[Log\]' "$work/play.log" | tail -n 30 >&2; exit 1; }
+
+echo "perf: play session drawn offscreen (${DRAWN_GAME_SECONDS:-30} s of game time)" >&2
+LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LINEFUSE_SOAK_REPORT="$work/drawn.json" \
+  LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
+  "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn.log" 2>&1 || {
+  echo "perf: the drawn play session failed:" >&2; grep -v '^\[Log\]' "$work/drawn.log" | tail -n 30 >&2; exit 1; }
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -104,7 +116,7 @@ w("")
 w(f"- date: {datetime.datetime.utcnow().strftime('%Y-%m-%d %H:%M')} UTC")
 w(f"- CPU: {cpu}, {os.cpu_count()} logical CPUs; memory {mem}")
 w(f"- system: {platform.system()} {platform.release()}; compiler: {gxx}")
-w(f"- load average at the end (the machine is shared; other builds may have been running): {load}")
+w(f"- load average (1, 5, 15 min) at the start: {os.environ.get('PERF_LOAD_START', '?')}, at the end: {load} (the machine is shared; other builds may have been running)")
 if ctx.get("library_build_type"):
     w(f"- Google Benchmark library build: {ctx.get('library_build_type')}")
 w("")
@@ -126,6 +138,7 @@ w("")
 
 # Start-up.
 first, later = [], []
+steps = {"first": [], "later": []}
 dl_first = dl_later = None
 for line in open(os.path.join(work, "startup.jsonl")):
     j = json.loads(line)
@@ -133,6 +146,7 @@ for line in open(os.path.join(work, "startup.jsonl")):
     if not r.get("untilSceneReached"):
         continue
     (first if j["kind"] == "first" else later).append(r["untilSceneMs"])
+    steps[j["kind"]].append((r["untilSceneMs"], r.get("startupSteps", {})))
     if j["kind"] == "first": dl_first = r.get("downloads")
     else: dl_later = r.get("downloads")
 w("## Start-up to \"Title\" against the local content server")
@@ -150,8 +164,30 @@ for label, v, d in (("first", first, dl_first), ("later", later, dl_later)):
     else:
         w(f"| {label} | 0 of 5 | - | - | - | - |")
 w("")
-w("The program does not yet report the time of each start-up step separately, so the share per step")
-w("(key store copy, server time, each download, parse and store) is not given here.")
+step_names = (("serverTime", "server time"), ("versionFile", "version file"), ("gameFile", "game file"),
+              ("stageFile", "stage file"), ("parseStore", "unzip, parse and store"), ("init", "Init"))
+w("Share of the time to \"Title\" spent in each step (the program's own timing marks, `startupSteps` in")
+w("its report: each request from its start until its reply is seen, which includes waiting for the next")
+w("frame; unzip, parse and store of every file; the game's Init), medians over the runs; \"the rest\" is")
+w("everything else (window and engine start, the loading scene, key store copy, database open, scene")
+w("changes):")
+w("")
+w("| step | first start | share | later start | share |")
+w("|---|---|---|---|---|")
+def med_step(kind, key):
+    v = [st.get(key, 0.0) for _, st in steps[kind]]
+    return statistics.median(v) if v else 0.0
+def med_rest(kind):
+    v = [total - sum(st.values()) for total, st in steps[kind]]
+    return statistics.median(v) if v else 0.0
+tot = {k: (statistics.median([t for t, _ in steps[k]]) if steps[k] else 0.0) for k in steps}
+def cell(kind, ms):
+    return (f"{ms:.0f} ms", f"{ms / tot[kind] * 100:.0f} %") if tot[kind] > 0 else ("-", "-")
+for key, label in step_names:
+    a, b = cell("first", med_step("first", key)), cell("later", med_step("later", key))
+    w(f"| {label} | {a[0]} | {a[1]} | {b[0]} | {b[1]} |")
+a, b = cell("first", med_rest("first")), cell("later", med_rest("later"))
+w(f"| the rest | {a[0]} | {a[1]} | {b[0]} | {b[1]} |")
 w("")
 
 p = json.load(open(os.path.join(work, "play.json")))
@@ -160,9 +196,9 @@ w("")
 w(f"The soak bot (tests/reliability/SoakTest.cpp) for {p['wallSeconds']:.0f} s of wall time: {p['plays']} plays of")
 w(f"{p['stages']} stages by their recorded solutions ({p['clears']} cleared), each through the real start-up,")
 w(f"{p['gameSeconds']:.0f} s of game time at a fixed 1/60 s per frame, run as fast as the machine allows.")
-w(f"Frame times are the wall time of each in-game step of the headless driver (logic, physics, the clear")
-w(f"sequence with its popup, unlocks and saves; the headless driver draws only for screenshots, so drawing
-is measured separately by the BM_Frame_* benchmarks above), {p['frames']} frames:")
+w(f"Frame times are the wall time of each in-game step of the headless driver (logic and physics; this")
+w(f"session does not draw, drawing is in the next section and the BM_Frame_* benchmarks), {p['frames']} frames")
+w(f"of play by the solutions and {p.get('tours', 0)} tours of the other screens and popups:")
 w("")
 budget_ms = 1000 / 60
 w("| frame time | value | 60 Hz budget (16.7 ms) |")
@@ -172,6 +208,40 @@ for k, label in (("frameP50Ms", "p50"), ("frameP99Ms", "p99"), ("frameMaxMs", "m
     w(f"| {label} | {v:.2f} ms | {'within' if v <= budget_ms else 'over'} |")
 w("")
 w(f"Frames over the budget: {p.get('framesOverBudget', 0)}; the worst fell on in-game frame {p.get('frameMaxAtInGameFrame', 0)} of its play.")
+if p.get("clearFrames"):
+    w(f"The tours' clears (the last piece leaving the board, the clear sequence with unlocks and saves, the")
+    w(f"result popup's first 90 frames), {p['clearFrames']} frames: p50 {p['clearFrameP50Ms']:.2f} ms, worst {p['clearFrameMaxMs']:.2f} ms.")
+w("")
+
+d = json.load(open(os.path.join(work, "drawn.json")))
+w("## Frames drawn offscreen, and the worst frame of a stage clear")
+w("")
+w(f"The same bot with every frame also drawn by the offscreen software renderer at 640 x 1136 (logic,")
+w(f"physics and drawing): {d['plays']} plays, {d.get('tours', 0)} tour(s), {d['gameSeconds']:.0f} s of game time.")
+w("")
+w("| frame time | value | 60 Hz budget (16.7 ms) |")
+w("|---|---|---|")
+for k, label in (("frameP50Ms", "play p50"), ("frameP99Ms", "play p99"), ("frameMaxMs", "play max"),
+                 ("clearFrameP50Ms", "clear p50"), ("clearFrameMaxMs", "clear, worst frame")):
+    v = d.get(k, 0.0)
+    w(f"| {label} | {v:.2f} ms | {'within' if v <= budget_ms else 'over'} |")
+w("")
+w(f"Clear frames over the budget: {d.get('clearFramesOverBudget', 0)} of {d.get('clearFrames', 0)}.")
+w("")
+w("What holds these back: the offscreen backend is a software rasteriser on one core, and nearly all of its")
+w("time (measured with `perf record` on `linefuse --headless --stage 1:1 --screenshot ...`) goes to")
+w("filtered (bilinear) drawing of pictures shown larger than their texture: the full-screen background")
+w("layers, the popup plates and, during a clear, the result popup with its celebration, each covering most")
+w("of the 640 x 1136 output every frame. Logic and physics alone (the session above) stay within the")
+w(f"budget at p99 ({p['frameP99Ms']:.2f} ms); their worst frames ({p['frameMaxMs']:.1f} ms in play, "
+  f"{p.get('clearFrameMaxMs', 0):.1f} ms in a clear) are single")
+w(f"frames ({p.get('framesOverBudget', 0)} of {p['frames']} play frames over the budget), not traced to one cause in this run; a clear's")
+w("frames include the save of the player data (BM_SavePlayerData_* above) and building the result popup.")
+w("The window build draws through SDL's accelerated renderer, where filtering is done by")
+w("the GPU, so these figures are those of headless runs, screenshots and tests, not of play on a screen.")
+w("The rasteriser was made faster without changing a pixel (see the BM_Frame_* rows: one shading loop per")
+w("kind of triangle, per-colour and per-tint tables, filtered rows worked out once per span); going")
+w("further would take drawing in several threads or caching the layers that do not change.")
 w("")
 w("## Resident memory in play")
 w("")
@@ -183,7 +253,7 @@ w("## Reproducing")
 w("")
 w("- the whole report: `scripts/perf-report.sh [BUILD_DIR]` (PLAY_SECONDS, BENCH_FILTER, JOBS)")
 w("- the benchmarks alone: `make bench` (or `build/release/linefuse_bench --benchmark_filter=REGEX`)")
-w("- the long soak (30 minutes, under the sanitizers): `scripts/soak.sh build/asan 1800`")
+w("- the long soak (30 minutes of game time, under the sanitizers): `make soak` (`scripts/soak.sh build/asan 1800`)")
 w("- fuzzing: see docs/fuzzing.md")
 open(out, "w").write("\n".join(lines) + "\n")
 PY
