@@ -2,6 +2,7 @@
 // content hashes, and the bundled starter content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -257,7 +258,12 @@ TEST_F(StarterContent, HintLinesOfAStageNeverCrossEachOther) {
                 const Segment& Q = Lines[J];
                 const bool Cross = Side(Q.A, Q.B, P.A) * Side(Q.A, Q.B, P.B) < 0 &&
                                    Side(P.A, P.B, Q.A) * Side(P.A, P.B, Q.B) < 0;
-                EXPECT_FALSE(Cross) << "document " << R.Values["id"] << ": hints " << I << " and " << J;
+                // Two straight pieces of one drawn stroke meet at a corner; the rounded numbers of the
+                // document may let them overlap there by a hair, which is no crossing.
+                const float Joint = std::min({glm::distance(P.A, Q.A), glm::distance(P.A, Q.B),
+                                              glm::distance(P.B, Q.A), glm::distance(P.B, Q.B)});
+                EXPECT_FALSE(Cross && Joint > 0.02f)
+                    << "document " << R.Values["id"] << ": hints " << I << " and " << J;
             }
     }
 }
