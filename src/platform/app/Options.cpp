@@ -211,7 +211,8 @@ const std::vector<OptionSpec>& Table() {
              o.Seed = n;
              return std::string();
          }},
-        {"--request-timeout", "S", "time-out of each master-data request in seconds (default 10)",
+        {"--request-timeout", "S",
+         "time-out of each master-data and server-time request in seconds (default 10)",
          [](Options& o, const std::string& v) {
              double d = 0;
              if (!ParseFloat(v, d) || d <= 0.0 || d > 3600.0)
