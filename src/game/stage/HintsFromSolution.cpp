@@ -39,28 +39,32 @@ bool HintsFromSolution::Strokes(const std::string& SolutionText, std::vector<Str
     Out.clear();
     lf::ScriptedInput Script;
     if (!lf::ScriptedInput::Parse(SolutionText, Script, Error)) return false;
-    // The primary pointer as the game sees it: the first finger down owns it until it goes up.
+    // The primary pointer as the game sees it: the first finger down owns it until it goes up. A line
+    // holds the points the finger moved to: not the touch-down point, not a "move" to where the finger
+    // already was (the frame is a still one), not the lift-off point.
     int Owner = -1;
+    glm::vec2 Last(0.0f);
     for (const lf::ScriptedTouch& T : Script.Touches()) {
         const glm::vec2 W = ScreenToWorld(T.Position);
         switch (T.Phase) {
             case lf::TouchPhase::Began:
                 if (Owner < 0) {
                     Owner = T.Finger;
-                    Out.push_back({W});
+                    Out.emplace_back();
+                    Last = T.Position;
                 }
                 break;
             case lf::TouchPhase::Moved:
-                if (T.Finger == Owner) Out.back().push_back(W);
+                if (T.Finger == Owner) {
+                    if (T.Position != Last) Out.back().push_back(W);
+                    Last = T.Position;
+                }
                 break;
             case lf::TouchPhase::Stationary:
                 break;
             case lf::TouchPhase::Ended:
             case lf::TouchPhase::Canceled:
-                if (T.Finger == Owner) {
-                    Out.back().push_back(W);
-                    Owner = -1;
-                }
+                if (T.Finger == Owner) Owner = -1;
                 break;
         }
     }

@@ -29,25 +29,30 @@ Json TouchAt(int Frame, const char* Phase, float X, float Y, int Finger = 0) {
 }
 
 // Two strokes: an L (right along y = 300 px from x = 100 to 300, then up to y = 500, points every 10 px
-// with a wobble well inside the tolerance) and a straight diagonal from (400, 800) to (500, 900). While
-// the diagonal is drawn a second finger goes down and moves: it draws nothing.
+// with a wobble well inside the tolerance) and a straight diagonal drawn from (420, 820) to (500, 900).
+// Each begins as recordings do, with a "move" to the touch-down point, which is a still frame: the line
+// starts at the first point the finger moved to, so the diagonal's touch-down at (400, 800) is no part of
+// it. While the diagonal is drawn a second finger goes down and moves: it draws nothing.
 std::string TwoStrokeSolution() {
     Json Touches = Json::array();
     int F = 10;
-    Touches.push_back(TouchAt(F++, "began", 100, 300));
-    for (int X = 110; X <= 300; X += 10)
+    Touches.push_back(TouchAt(F++, "began", 90, 300));
+    Touches.push_back(TouchAt(F++, "moved", 90, 300));
+    for (int X = 100; X <= 300; X += 10)
         Touches.push_back(TouchAt(F++, "moved", X, 300 + (X % 20 ? 1.5f : 0)));
-    for (int Y = 310; Y < 500; Y += 10)
+    for (int Y = 310; Y <= 500; Y += 10)
         Touches.push_back(TouchAt(F++, "moved", 300 + (Y % 20 ? 1.5f : 0), Y));
     Touches.push_back(TouchAt(F++, "ended", 300, 500));
     F += 20;
     Touches.push_back(TouchAt(F++, "began", 400, 800));
     Touches.push_back(TouchAt(F, "began", 100, 100, 1));
-    Touches.push_back(TouchAt(F++, "moved", 420, 820));
+    Touches.push_back(TouchAt(F++, "moved", 400, 800));
     Touches.push_back(TouchAt(F, "moved", 150, 150, 1));
-    Touches.push_back(TouchAt(F++, "moved", 450, 850));
+    Touches.push_back(TouchAt(F++, "moved", 420, 820));
     Touches.push_back(TouchAt(F, "ended", 150, 150, 1));
-    Touches.push_back(TouchAt(F++, "moved", 480, 880));
+    Touches.push_back(TouchAt(F++, "moved", 460, 860));
+    Touches.push_back(TouchAt(F++, "moved", 460, 860));
+    Touches.push_back(TouchAt(F++, "moved", 500, 900));
     Touches.push_back(TouchAt(F++, "ended", 500, 900));
     return Json{{"touches", Touches}}.dump();
 }
@@ -68,8 +73,9 @@ TEST(HintsFromSolutionTest, TwoStrokesGiveOneLineHintPerStraightPiece) {
     std::vector<HintsFromSolution::Stroke> Strokes;
     std::string Error;
     ASSERT_TRUE(HintsFromSolution::Strokes(TwoStrokeSolution(), Strokes, Error)) << Error;
-    ASSERT_EQ(Strokes.size(), 2u);  // the second finger drew nothing
-    EXPECT_EQ(Strokes[1].size(), 5u);
+    ASSERT_EQ(Strokes.size(), 2u);     // the second finger drew nothing
+    ASSERT_EQ(Strokes[1].size(), 3u);  // 420, 460 and 500: neither the touch-down nor a still frame
+    EXPECT_NEAR(Strokes[1][0].x, HintsFromSolution::ScreenToWorld({420, 820}).x, 1e-5f);
 
     std::vector<ObjectVO> Hints;
     ASSERT_TRUE(HintsFromSolution::FromSolutionText(TwoStrokeSolution(), Hints, Error)) << Error;
@@ -78,7 +84,7 @@ TEST(HintsFromSolutionTest, TwoStrokesGiveOneLineHintPerStraightPiece) {
         glm::vec2 Centre;
         float Degrees, Length;
     } Expect[] = {
-        {{-1.2f, -2.68f}, 0.0f, 2.0f}, {{-0.2f, -1.68f}, 90.0f, 2.0f}, {{1.3f, 2.82f}, 45.0f, 1.4142f}};
+        {{-1.2f, -2.68f}, 0.0f, 2.0f}, {{-0.2f, -1.68f}, 90.0f, 2.0f}, {{1.4f, 2.92f}, 45.0f, 1.1314f}};
     for (std::size_t I = 0; I < 3; ++I) {
         SCOPED_TRACE(I);
         const ObjectVO& H = Hints[I];

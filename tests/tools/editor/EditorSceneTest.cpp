@@ -328,7 +328,9 @@ TEST_F(EditorSceneTest, HMakesHintLinesFromTheRecordedSolutionAsOneUndoStep) {
     Touch(8, "moved", 300, 400);
     Touch(9, "ended", 300, 500);
     Touch(20, "began", 400, 800);
-    Touch(21, "ended", 500, 900);
+    Touch(21, "moved", 450, 850);
+    Touch(22, "moved", 500, 900);
+    Touch(23, "ended", 500, 900);
     const std::string Solution = nlohmann::ordered_json{{"touches", Touches}}.dump();
     std::ofstream(Root / "solutions" / "0006.json") << Solution;
     std::vector<ObjectVO> Expected;
