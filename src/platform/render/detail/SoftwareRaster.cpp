@@ -1,9 +1,18 @@
 #include "platform/render/detail/SoftwareRaster.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace lf::render::detail {
@@ -246,13 +255,177 @@ enum class Shading {
     Filtered,  // bilinear texture, any colour
 };
 
+constexpr int kMaxBands = 8;
+constexpr long kDefaultParallelMinPixels = 48 * 1024;
+
+// The threads that draw the bands of large calls: started on first use, once per process, and stopped
+// (joined) at exit. Run hands out the bands of one call, drawing band 0 on the calling thread, and returns
+// when every band is drawn. One call at a time: a device drawing on another thread while the pool is busy
+// draws its call alone. After a fork the child has none of the threads, so there it draws alone too.
+class BandPool {
+  public:
+    static BandPool& Get() {
+        // Stopped at exit by the process that started it. A child forked from a drawing process has only
+        // a copy of the parent's threads and locks (waiting on them would never end): it leaves the pool
+        // alone, still reachable from here.
+        struct Holder {
+            BandPool* pool = new BandPool(kMaxBands - 1);
+            ~Holder() {
+                if (getpid() == pool->pid_) delete pool;
+            }
+        };
+        static Holder holder;
+        return *holder.pool;
+    }
+
+    ~BandPool() {
+        {
+            std::lock_guard lk(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+
+    // Runs job(0) .. job(bands − 1), each once; false (nothing run) when the pool cannot take it now.
+    bool Run(int bands, const std::function<void(int)>& job) {
+        if (getpid() != pid_ || threads_.empty()) return false;
+        std::unique_lock busy(busy_, std::try_to_lock);
+        if (!busy.owns_lock()) return false;
+        std::unique_lock lk(m_);
+        job_ = &job;
+        bands_ = bands;
+        next_ = 1;
+        pending_ = bands - 1;
+        lk.unlock();
+        wake_.notify_all();
+        job(0);
+        lk.lock();
+        while (next_ < bands_) {
+            const int i = next_++;
+            lk.unlock();
+            job(i);
+            lk.lock();
+            --pending_;
+        }
+        done_.wait(lk, [&] { return pending_ == 0; });
+        job_ = nullptr;
+        bands_ = 0;
+        return true;
+    }
+
+  private:
+    explicit BandPool(int workers) : pid_(getpid()) {
+        threads_.reserve(static_cast<std::size_t>(workers));
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    }
+
+    void Work() {
+        std::unique_lock lk(m_);
+        for (;;) {
+            wake_.wait(lk, [&] { return stop_ || (job_ && next_ < bands_); });
+            if (stop_) return;
+            const int i = next_++;
+            const std::function<void(int)>* job = job_;
+            lk.unlock();
+            (*job)(i);
+            lk.lock();
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    const pid_t pid_;
+    std::mutex busy_;  // held by the one call being shared out
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bands_ = 0, next_ = 0, pending_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+std::atomic<std::size_t> bandedCalls{0};
+
+int ThreadsFromEnvironment() {
+    if (const char* env = std::getenv("LINEFUSE_RASTER_THREADS"); env && *env) {
+        char* end = nullptr;
+        const long n = std::strtol(env, &end, 10);
+        if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxBands));
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMaxBands);
+}
+
 }  // namespace
+
+int DefaultRasterThreads() {
+    static const int threads = ThreadsFromEnvironment();
+    return threads;
+}
+
+std::size_t BandedCalls() {
+    return bandedCalls.load(std::memory_order_relaxed);
+}
 
 namespace {
 
+// The colour tables of one band: each thread has its own, so no table is built while another thread
+// reads it. What a table holds depends on its colour only, so which band built it changes no pixel.
+struct Tables {
+    std::array<TintTable, 16> tints{};
+    std::size_t nextTint = 0;
+    std::array<FlatTable, 16> flats{};
+    std::size_t nextFlat = 0;
+
+    // The table of a flat colour; a few colours are kept, the oldest replaced first.
+    const TintTable& Tint(const Vertex& v) {
+        std::uint32_t key = ColourKey(v);
+        for (const TintTable& t : tints)
+            if (t.valid && t.key == key) return t;
+        TintTable& t = tints[nextTint];
+        nextTint = (nextTint + 1) % tints.size();
+        t.Build(v, key);
+        return t;
+    }
+
+    const FlatTable& Flat(const Vertex& v, bool additive) {
+        std::uint32_t key = ColourKey(v);
+        for (const FlatTable& t : flats)
+            if (t.valid && t.key == key && t.additive == additive) return t;
+        FlatTable& t = flats[nextFlat];
+        nextFlat = (nextFlat + 1) % flats.size();
+        t.Build(v, key, additive);
+        return t;
+    }
+};
+
+// One DrawTriangles call as the bands see it: read-only while they draw.
+struct Call {
+    const Vertex* v = nullptr;
+    int vertexCount = 0;
+    const int* idx = nullptr;
+    std::size_t indexCount = 0;
+    const Texture* tex = nullptr;
+    TexelView tv;
+    bool additive = false;
+    // Per triangle (index / 3), when worked out: its first and last row, so a band passes over the
+    // triangles outside it at once.
+    const std::pair<int, int>* rowSpans = nullptr;
+};
+
 class SoftwareDevice final : public RenderDevice {
   public:
-    SoftwareDevice(int w, int h) : RenderDevice(BackendKind::Offscreen) { Allocate(w, h); }
+    SoftwareDevice(int w, int h, const SoftwareRasterOptions& options)
+        : RenderDevice(BackendKind::Offscreen),
+          bands_(std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxBands)),
+          parallelMinPixels_(options.ParallelMinPixels >= 0 ? options.ParallelMinPixels
+                                                            : kDefaultParallelMinPixels),
+          tables_(static_cast<std::size_t>(bands_)) {
+        Allocate(w, h);
+    }
 
     int Width() const override { return w_; }
     int Height() const override { return h_; }
@@ -307,25 +480,52 @@ class SoftwareDevice final : public RenderDevice {
         if (tex)
             tv = {tex->Pixels().data(), tex->Width(), tex->Height(), static_cast<float>(tex->Width()),
                   static_cast<float>(tex->Height())};
-        const bool additive = blend == BlendMode::Additive;
-        const int n = static_cast<int>(v.size());
+        Call call{v.data(), static_cast<int>(v.size()),  idx.data(), idx.size(), tex,
+                  tv,       blend == BlendMode::Additive};
+
+        // The rows the call touches and how many pixels its triangles' boxes cover: large calls are cut
+        // into bands of rows, one per thread.
+        const int n = call.vertexCount;
+        long cover = 0;
+        int rowLo = h_, rowHi = -1;
+        if (bands_ > 1) rowSpans_.assign(idx.size() / 3, {1, 0});
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             int a = idx[i], b = idx[i + 1], c = idx[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            ++triangles_;
+            if (bands_ == 1) continue;
             const Vertex& v0 = v[static_cast<std::size_t>(a)];
             const Vertex& v1 = v[static_cast<std::size_t>(b)];
             const Vertex& v2 = v[static_cast<std::size_t>(c)];
-            const bool flat = v0.r == v1.r && v0.r == v2.r && v0.g == v1.g && v0.g == v2.g && v0.b == v1.b &&
-                              v0.b == v2.b && v0.a == v1.a && v0.a == v2.a;
-            Shading s = !tex        ? (flat ? Shading::Flat : Shading::Smooth)
-                        : bilinear_ ? Shading::Filtered
-                                    : (flat ? Shading::FlatNearest : Shading::SmoothNearest);
-            if (additive)
-                Dispatch<true>(s, flat, v0, v1, v2, tv);
-            else
-                Dispatch<false>(s, flat, v0, v1, v2, tv);
-            ++triangles_;
+            int minX, maxX, minY, maxY;
+            if (!Bounds(v0, v1, v2, minX, maxX, minY, maxY)) continue;
+            // The pixels it fills, about: its area, or its box where that is smaller (thin lines have large
+            // boxes and few pixels).
+            const float area =
+                std::fabs((v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x)) * 0.5f;
+            const float box = static_cast<float>(maxX - minX + 1) * static_cast<float>(maxY - minY + 1);
+            cover += static_cast<long>(std::min(area, box));
+            rowLo = std::min(rowLo, minY);
+            rowHi = std::max(rowHi, maxY);
+            rowSpans_[i / 3] = {minY, maxY};
         }
+        if (bands_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * bands_) {
+            const int rows = rowHi - rowLo + 1;
+            call.rowSpans = rowSpans_.data();
+            // A band for every half of the threshold or so: a middling call is not cut finer than pays.
+            const int bands = static_cast<int>(std::clamp<long>(
+                parallelMinPixels_ > 0 ? cover / (parallelMinPixels_ / 2) : bands_, 2, bands_));
+            const std::function<void(int)> job = [&](int band) {
+                const int y0 = rowLo + static_cast<int>(static_cast<long>(rows) * band / bands);
+                const int y1 = rowLo + static_cast<int>(static_cast<long>(rows) * (band + 1) / bands);
+                Draw(call, y0, y1, tables_[static_cast<std::size_t>(band)]);
+            };
+            if (BandPool::Get().Run(bands, job)) {
+                bandedCalls.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+        }
+        Draw(call, 0, h_, tables_[0]);
     }
 
   private:
@@ -336,54 +536,81 @@ class SoftwareDevice final : public RenderDevice {
         clip_ = {0, 0, w_, h_};
     }
 
+    // The pixel box of a triangle within the clip; false when it is empty or not finite.
+    bool Bounds(const Vertex& v0, const Vertex& v1, const Vertex& v2, int& minX, int& maxX, int& minY,
+                int& maxY) const {
+        if (!std::isfinite(v0.x + v0.y + v1.x + v1.y + v2.x + v2.y)) return false;
+        minX = std::max(clip_.x, static_cast<int>(std::floor(std::min({v0.x, v1.x, v2.x}))));
+        maxX = std::min(clip_.x + clip_.w - 1, static_cast<int>(std::ceil(std::max({v0.x, v1.x, v2.x}))));
+        minY = std::max(clip_.y, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
+        maxY = std::min(clip_.y + clip_.h - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
+        return minX <= maxX && minY <= maxY;
+    }
+
+    // Draws the call's triangles, in order, on rows [rowBegin, rowEnd) only.
+    void Draw(const Call& call, int rowBegin, int rowEnd, Tables& tables) {
+        const int n = call.vertexCount;
+        for (std::size_t i = 0; i + 2 < call.indexCount; i += 3) {
+            int a = call.idx[i], b = call.idx[i + 1], c = call.idx[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            if (call.rowSpans) {
+                const auto& span = call.rowSpans[i / 3];
+                if (span.second < rowBegin || span.first >= rowEnd) continue;
+            }
+            const Vertex& v0 = call.v[a];
+            const Vertex& v1 = call.v[b];
+            const Vertex& v2 = call.v[c];
+            const bool flat = v0.r == v1.r && v0.r == v2.r && v0.g == v1.g && v0.g == v2.g && v0.b == v1.b &&
+                              v0.b == v2.b && v0.a == v1.a && v0.a == v2.a;
+            Shading s = !call.tex   ? (flat ? Shading::Flat : Shading::Smooth)
+                        : bilinear_ ? Shading::Filtered
+                                    : (flat ? Shading::FlatNearest : Shading::SmoothNearest);
+            const Rows rows{rowBegin, rowEnd};
+            if (call.additive)
+                Dispatch<true>(s, flat, v0, v1, v2, call.tv, rows, tables);
+            else
+                Dispatch<false>(s, flat, v0, v1, v2, call.tv, rows, tables);
+        }
+    }
+
+    struct Rows {
+        int begin, end;
+    };
+
     template <bool kAdditive>
     void Dispatch(Shading s, bool flat, const Vertex& v0, const Vertex& v1, const Vertex& v2,
-                  const TexelView& tv) {
+                  const TexelView& tv, Rows rows, Tables& tables) {
         switch (s) {
             case Shading::Flat:
-                Triangle<Shading::Flat, kAdditive>(v0, v1, v2, tv, true);
+                Triangle<Shading::Flat, kAdditive>(v0, v1, v2, tv, true, rows, tables);
                 break;
             case Shading::Smooth:
-                Triangle<Shading::Smooth, kAdditive>(v0, v1, v2, tv, false);
+                Triangle<Shading::Smooth, kAdditive>(v0, v1, v2, tv, false, rows, tables);
                 break;
             case Shading::FlatNearest:
-                Triangle<Shading::FlatNearest, kAdditive>(v0, v1, v2, tv, true);
+                Triangle<Shading::FlatNearest, kAdditive>(v0, v1, v2, tv, true, rows, tables);
                 break;
             case Shading::SmoothNearest:
-                Triangle<Shading::SmoothNearest, kAdditive>(v0, v1, v2, tv, false);
+                Triangle<Shading::SmoothNearest, kAdditive>(v0, v1, v2, tv, false, rows, tables);
                 break;
             case Shading::Filtered:
-                Triangle<Shading::Filtered, kAdditive>(v0, v1, v2, tv, flat);
+                Triangle<Shading::Filtered, kAdditive>(v0, v1, v2, tv, flat, rows, tables);
                 break;
         }
     }
 
-    // The table of a flat colour; a few colours are kept, the oldest replaced first.
-    const TintTable& Tint(const Vertex& v) {
-        std::uint32_t key = ColourKey(v);
-        for (const TintTable& t : tints_)
-            if (t.valid && t.key == key) return t;
-        TintTable& t = tints_[nextTint_];
-        nextTint_ = (nextTint_ + 1) % tints_.size();
-        t.Build(v, key);
-        return t;
-    }
-
-    const FlatTable& Flat(const Vertex& v, bool additive) {
-        std::uint32_t key = ColourKey(v);
-        for (const FlatTable& t : flats_)
-            if (t.valid && t.key == key && t.additive == additive) return t;
-        FlatTable& t = flats_[nextFlat_];
-        nextFlat_ = (nextFlat_ + 1) % flats_.size();
-        t.Build(v, key, additive);
-        return t;
-    }
-
     template <Shading kShading, bool kAdditive>
-    void Triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const TexelView& tv, bool flat) {
+    void Triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const TexelView& tv, bool flat,
+                  Rows rows, Tables& tables) {
         constexpr bool kTextured = kShading != Shading::Flat && kShading != Shading::Smooth;
         constexpr bool kFlat = kShading == Shading::Flat || kShading == Shading::FlatNearest;
-        if (!std::isfinite(v0.x + v0.y + v1.x + v1.y + v2.x + v2.y)) return;
+        int minX, maxX, minY, maxY;
+        if (!Bounds(v0, v1, v2, minX, maxX, minY, maxY)) return;
+        // Only this band's rows; each row is worked out from the triangle alone, so the band draws exactly
+        // the pixels the whole triangle would on those rows.
+        minY = std::max(minY, rows.begin);
+        maxY = std::min(maxY, rows.end - 1);
+        if (minY > maxY) return;
         float area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
         if (std::fabs(area) < 1e-12f) return;
         // Edge i is opposite vertex i.
@@ -396,11 +623,6 @@ class SoftwareDevice final : public RenderDevice {
             ed.topLeft = (a > 0) || (a == 0 && b > 0);
         }
         float inv = 1.0f / std::fabs(area);
-        int minX = std::max(clip_.x, static_cast<int>(std::floor(std::min({v0.x, v1.x, v2.x}))));
-        int maxX = std::min(clip_.x + clip_.w - 1, static_cast<int>(std::ceil(std::max({v0.x, v1.x, v2.x}))));
-        int minY = std::max(clip_.y, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
-        int maxY = std::min(clip_.y + clip_.h - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
-        if (minX > maxX || minY > maxY) return;
 
         auto plane = [&](float q0, float q1, float q2) {
             float k = sign * inv;
@@ -415,13 +637,13 @@ class SoftwareDevice final : public RenderDevice {
         }
         if constexpr (kTextured) pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
         const TintTable* tint = nullptr;
-        if constexpr (kShading == Shading::FlatNearest) tint = &Tint(v0);
+        if constexpr (kShading == Shading::FlatNearest) tint = &tables.Tint(v0);
         const TintTable* filteredTint = nullptr;
         if constexpr (kShading == Shading::Filtered)
-            if (flat) filteredTint = &Tint(v0);
+            if (flat) filteredTint = &tables.Tint(v0);
         const FlatTable* flatTable = nullptr;
         if constexpr (kShading == Shading::Flat) {
-            flatTable = &Flat(v0, kAdditive);
+            flatTable = &tables.Flat(v0, kAdditive);
             if (flatTable->skip) return;
         }
 
@@ -518,16 +740,21 @@ class SoftwareDevice final : public RenderDevice {
     bool bilinear_ = true;
     std::vector<std::uint8_t> pixels_;
     ClipRect clip_;
-    std::array<TintTable, 16> tints_{};
-    std::size_t nextTint_ = 0;
-    std::array<FlatTable, 16> flats_{};
-    std::size_t nextFlat_ = 0;
+    const int bands_;
+    const long parallelMinPixels_;
+    std::vector<Tables> tables_;  // one set per band
+    std::vector<std::pair<int, int>> rowSpans_;
 };
 
 }  // namespace
 
 std::unique_ptr<RenderDevice> CreateSoftwareDevice(int width, int height) {
-    return std::make_unique<SoftwareDevice>(width, height);
+    return std::make_unique<SoftwareDevice>(width, height, SoftwareRasterOptions{});
+}
+
+std::unique_ptr<RenderDevice> CreateSoftwareDevice(int width, int height,
+                                                   const SoftwareRasterOptions& options) {
+    return std::make_unique<SoftwareDevice>(width, height, options);
 }
 
 }  // namespace lf::render::detail
