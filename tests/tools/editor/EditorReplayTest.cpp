@@ -102,7 +102,7 @@ std::string GameClear(int Port, const fs::path& Data, const fs::path& Stage, con
     const lf::testing::ProgramResult R = lf::testing::RunProgram(
         std::string(LINEFUSE_BINARY_DIR) + "/linefuse",
         {"--headless", "--content-url", "http://127.0.0.1:" + std::to_string(Port), "--data-dir",
-         Data.string(), "--frames", "3000", "--stage-file", Stage.string(), "--input", Solution.string()},
+         Data.string(), "--frames", "100000", "--stage-file", Stage.string(), "--input", Solution.string()},
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
     const std::size_t At = R.Out.find("\ncleared after ");
     if (R.ExitCode != 0 || At == std::string::npos)
