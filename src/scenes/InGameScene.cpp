@@ -57,33 +57,42 @@ void Build(lf::Scene&) {
 
     AddBackground();
 
-    SceneObject* gimmicks = SceneObject::Create("Gimmicks");
-    SceneObject* colors = SceneObject::Create("Colors");
-    SceneObject* hints = SceneObject::Create("Hints");
-    hints->SetActive(false);
-    SceneObject* board = SceneObject::Create("Board");
+    const InGameScene::StageObjects objects = InGameScene::CreateStageObjects(true, true);
+    InGameScene::AddPlay(objects);
 
-    SceneObject* stage = SceneObject::Create("Stage");
-    auto* generator = stage->AddComponent<ObjectGenerator>();
-    generator->Gimmicks = gimmicks;
-    generator->Colors = colors;
-    generator->Hints = hints;
-    auto* model = stage->AddComponent<GimmickModel>();
-    model->ObjectGen = generator;
-
-    auto* draw = stage->AddComponent<DrawLine>();
-    draw->line = lf::Material::Create("Sprites/Default");
-    draw->board = board;
-    draw->lineColor = Color::FromHex(0xEAF6FF);
-
-    auto* observer = stage->AddComponent<GameObserver>();
-    observer->Colors = colors;
+    auto* observer = objects.Stage->AddComponent<GameObserver>();
+    observer->Colors = objects.Colors;
 
     // The screen furniture: stage number, retry, hint and share buttons.
-    InGamePresenter::Build(hints);
+    InGamePresenter::Build(objects.Hints);
 }
 
 }  // namespace
+
+InGameScene::StageObjects InGameScene::CreateStageObjects(bool hideHints, bool withBoard) {
+    StageObjects o;
+    o.Gimmicks = SceneObject::Create("Gimmicks");
+    o.Colors = SceneObject::Create("Colors");
+    o.Hints = SceneObject::Create("Hints");
+    if (hideHints) o.Hints->SetActive(false);
+    if (withBoard) o.Board = SceneObject::Create("Board");
+    o.Stage = SceneObject::Create("Stage");
+    o.Generator = o.Stage->AddComponent<ObjectGenerator>();
+    o.Generator->Gimmicks = o.Gimmicks;
+    o.Generator->Colors = o.Colors;
+    o.Generator->Hints = o.Hints;
+    return o;
+}
+
+DrawLine* InGameScene::AddPlay(const StageObjects& objects) {
+    auto* model = objects.Stage->AddComponent<GimmickModel>();
+    model->ObjectGen = objects.Generator;
+    auto* draw = objects.Stage->AddComponent<DrawLine>();
+    draw->line = lf::Material::Create("Sprites/Default");
+    draw->board = objects.Board;
+    draw->lineColor = Color::FromHex(0xEAF6FF);
+    return draw;
+}
 
 void InGameScene::Register() {
     PieceTemplates::Register();

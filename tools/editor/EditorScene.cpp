@@ -16,7 +16,6 @@
 #include "data/cache/EntityService.h"
 #include "game/DrawLine.h"
 #include "game/GimmickManager.h"
-#include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"
 #include "game/StageRunner.h"
 #include "game/stage/HintsFromSolution.h"
@@ -698,19 +697,10 @@ void BuildPlay(lf::Scene&) {
     AddCameraAndBoard();
 
     SceneObject::Create("Managers")->AddComponent<TQGameManager>();
-    SceneObject* gimmicks = SceneObject::Create("Gimmicks");
-    SceneObject* colors = SceneObject::Create("Colors");
-    SceneObject* hints = SceneObject::Create("Hints");
-    hints->SetActive(false);
-    SceneObject* board = SceneObject::Create("Board");
-    SceneObject* stage = SceneObject::Create("Stage");
-    auto* generator = stage->AddComponent<ObjectGenerator>();
-    generator->Gimmicks = gimmicks;
-    generator->Colors = colors;
-    generator->Hints = hints;
-    auto* play = stage->AddComponent<PlayController>();
-    play->Generator = generator;
-    play->Colors = colors;
+    const InGameScene::StageObjects objects = InGameScene::CreateStageObjects(true, true);
+    auto* play = objects.Stage->AddComponent<PlayController>();
+    play->Generator = objects.Generator;
+    play->Colors = objects.Colors;
     play->HoldsStage = std::exchange(gStageNow, false);
     if (!play->HoldsStage) {  // a new run: nothing started or cleared yet
         gPlayStartFrame = 0;
@@ -718,13 +708,7 @@ void BuildPlay(lf::Scene&) {
         gLastSolution = nullptr;
     } else {
         // As the game's in-game scene: the stage builder, then the line drawer.
-        auto* model = stage->AddComponent<GimmickModel>();
-        model->ObjectGen = generator;
-        auto* draw = stage->AddComponent<DrawLine>();
-        draw->line = lf::Material::Create("Sprites/Default");
-        draw->board = board;
-        draw->lineColor = Color::FromHex(0xEAF6FF);
-        play->Draw = draw;
+        play->Draw = InGameScene::AddPlay(objects);
     }
 
     lf::ui::Canvas* root = UiKit::Root("Panel", 10);
@@ -757,23 +741,15 @@ void Build(lf::Scene&) {
     SceneObject* grid = SceneObject::Create("Grid");
     AddGrid(grid);
 
-    SceneObject* gimmicks = SceneObject::Create("Gimmicks");
-    SceneObject* colors = SceneObject::Create("Colors");
-    SceneObject* hints = SceneObject::Create("Hints");
-    SceneObject* stage = SceneObject::Create("Stage");
-    auto* generator = stage->AddComponent<ObjectGenerator>();
-    generator->Gimmicks = gimmicks;
-    generator->Colors = colors;
-    generator->Hints = hints;
-
-    auto* controller = stage->AddComponent<EditorController>();
-    controller->Generator = generator;
-    controller->Colors = colors;
-    controller->Gimmicks = gimmicks;
-    controller->Hints = hints;
+    const InGameScene::StageObjects objects = InGameScene::CreateStageObjects(false, false);
+    auto* controller = objects.Stage->AddComponent<EditorController>();
+    controller->Generator = objects.Generator;
+    controller->Colors = objects.Colors;
+    controller->Gimmicks = objects.Gimmicks;
+    controller->Hints = objects.Hints;
     controller->GridRoot = grid;
     controller->Camera = camera;
-    controller->Outline = AddLine(stage, "Selection", Color::FromHex(0xFFD93D), 0.04f, 40);
+    controller->Outline = AddLine(objects.Stage, "Selection", Color::FromHex(0xFFD93D), 0.04f, 40);
 
     // The side panel.
     lf::ui::Canvas* root = UiKit::Root("Panel", 10);
