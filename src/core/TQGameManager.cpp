@@ -8,6 +8,7 @@
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
+#include "game/stage/StageDocumentCheck.h"
 #include "game/GimmickManager.h"
 #include "platform/app/Time.h"
 #include "platform/io/PreferenceStore.h"
@@ -84,11 +85,20 @@ void TQGameManager::WireHooks() {
         if (TQGameManager* Manager = GM::I()) Manager->IsInMaintenance = IsInMaintenance;
     };
     TQTimeUtil::ShowRetryPopup = [](std::function<void()> Retry) {
+        if (TQDataManager* Data = GD::I()) {
+            Data->FailServerTime(std::move(Retry));
+            return;
+        }
         PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
             PopupMasterLoadError::HideIfNeeded();
             if (Retry) Retry();
         });
     };
+    // A downloaded stage document is accepted only when the stage layer can build it.
+    if (TQDataManager* Data = GD::I(); Data && Data->TQParseManager)
+        Data->TQParseManager->StageDocumentProblem = [](const lf::Json& Document) {
+            return StageDocumentCheck::FirstError(Document);
+        };
     AbstructDAO::Define::SetLogSink([](const std::string& Line) { TQAdvancedDebugLog::DBLog(Line); });
     if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->SetHost(std::make_shared<AudioHost>());
 }
