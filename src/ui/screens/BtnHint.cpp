@@ -1,12 +1,12 @@
 #include "ui/screens/BtnHint.h"
 
-#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClipPlayer.h"
 #include "services/AnalyticsService.h"
+#include "services/MakerData.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
@@ -19,8 +19,7 @@
 namespace {
 
 MakerData* Maker() {
-    TQGameManager* manager = GM::I();
-    return manager && manager->MakerData ? manager->MakerData.get() : nullptr;
+    return SVC::Maker();
 }
 
 }  // namespace
