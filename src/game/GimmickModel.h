@@ -7,7 +7,7 @@
 #include "platform/io/Json.h"
 #include <vector>
 
-#include "game/stage/ObjectVO.h"
+#include "data/stage/ObjectVO.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 

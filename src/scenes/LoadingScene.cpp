@@ -7,7 +7,7 @@
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
-#include "core/GlobalWord.h"
+#include "util/GlobalWord.h"
 #include "core/TQGameManager.h"
 #include "data/master/TQDataManager.h"
 #include "platform/app/HeadlessReport.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
+#include "ui/widgets/UiKit.h"
 
 namespace {
 

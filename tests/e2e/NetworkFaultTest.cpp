@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
+#include "util/GlobalWord.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/ServerTimeDecryptor.h"
 #include "data/master/ServerTimeReply.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "publish/Publisher.h"
+#include "services/SVC.h"
 #include "support/ContentServerFixture.h"
 #include "ui/popup/PopupCommon.h"
 #include "util/TQAdvancedDebugLog.h"

@@ -17,7 +17,7 @@
 #include <glm/vec3.hpp>
 #include "platform/io/Json.h"
 
-#include "game/stage/ObjectVO.h"
+#include "data/stage/ObjectVO.h"
 
 namespace editor {
 

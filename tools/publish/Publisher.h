@@ -36,9 +36,9 @@
 
 #include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
-#include "game/stage/GlobalTag.h"
-#include "game/stage/JsonToObjectUtil.h"
-#include "game/stage/StageDocumentCheck.h"
+#include "data/stage/GlobalTag.h"
+#include "data/stage/JsonToObjectUtil.h"
+#include "data/stage/StageDocumentCheck.h"
 #include "platform/io/Files.h"
 #include "platform/io/Signature.h"
 #include "platform/io/Zip.h"

@@ -12,6 +12,7 @@
 #include "data/dao/SqlNames.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQTimeUtil.h"
+#include "data/stage/StageDocumentCheck.h"
 #include "util/TQUtil.h"
 
 namespace {
@@ -312,11 +313,7 @@ class Checker {
             }
             return Fail(Table, Row, "file", "the stage document cannot be read: " + Document.Error());
         }
-        std::string Problem;
-        if (with_.StageDocumentProblem)
-            Problem = with_.StageDocumentProblem(Document.Value());
-        else if (!Document.Value().is_object())
-            Problem = "a stage document must be a JSON object";
+        const std::string Problem = StageDocumentCheck::FirstError(Document.Value());
         if (!Problem.empty()) return Fail(Table, Row, "file", "the stage document is not one the game can build: " + Problem);
         return true;
     }

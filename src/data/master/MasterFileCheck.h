@@ -17,8 +17,8 @@
 //   exception: the stage file that follows brings them).
 // - The version table holds exactly one row, with id 1; the version file must list it.
 // - At most MAX_DOCUMENTS_PER_FILE stage documents, each at most MAX_DOCUMENT_BYTES, read within the
-//   JSON limits of a stage document, and accepted by the stage-document check the caller gives
-//   (StageDocumentProblem; without one, a document must at least be a JSON object).
+//   JSON limits of a stage document, and accepted by the stage-document check (StageDocumentCheck: the
+//   stage reader reads every entry, kinds, parameters, tags and pairs of pieces are right).
 //
 // A table listed with an empty array is left as it is in the database. The check keeps nothing
 // between calls and may run on a worker thread.
@@ -70,8 +70,6 @@ class MasterFileCheck {
   public:
     struct Context {
         StoredMaster Stored;
-        // The first problem of a parsed stage document, or empty when the game can build it.
-        std::function<std::string(const lf::Json& Document)> StageDocumentProblem;
         // When set and true, the check (and the reading before it) ends early as Stopped.
         const std::atomic<bool>* Stop = nullptr;
     };

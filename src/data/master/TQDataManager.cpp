@@ -5,32 +5,21 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/GlobalParameter.h"
-#include "core/GlobalSceneName.h"
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
-#include "core/TQGameManager.h"
 #include "data/cache/UnlockRule.h"
 #include "data/dao/DatabaseGuard.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/MasterTables.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Templates.h"
-#include "services/AnalyticsService.h"
-#include "services/CommonService.h"
-#include "services/StageService.h"
-#include "ui/popup/GlobalSortOrder.h"
-#include "ui/popup/Popup.h"
-#include "ui/popup/PopupCommon.h"
+#include "util/GlobalParameter.h"
+#include "util/GlobalSceneName.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQAndroidPath.h"
 #include "util/TQAppVersion.h"
@@ -387,75 +376,52 @@ void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
 
 void TQDataManager::FailDownloadMasterData() {
     SetPhase("network");
-    lf::Handle<TQDataManager> Self(this);
-    PopupMasterLoadError::ShowIfPossible([Self] {
-        PopupMasterLoadError::HideIfNeeded();
-        if (TQDataManager* Manager = Self.Get())
-            Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
-    });
+    ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord, {});
 }
 
 void TQDataManager::FailReadMasterData(const MasterFileProblem& Problem) {
     // The line itself was written where it lasts (MasterErrorLog) by the parser.
     SetPhase("unreadable");
     lf::app::HeadlessReport::Set("startupProblem", Problem.Text());
-    lf::Handle<TQDataManager> Self(this);
     const int Lang = Language();
-    PopupMasterLoadError::ShowIfPossible(
-        [Self] {
-            PopupMasterLoadError::HideIfNeeded();
-            if (TQDataManager* Manager = Self.Get())
-                Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
-        },
-        GlobalWord::FailReadMasterdataWord(Lang), GlobalWord::FailReadMasterdataBtnWord(Lang));
+    ReportFailure(GlobalWord::FailReadMasterdataWord(Lang), GlobalWord::FailReadMasterdataBtnWord(Lang), {});
 }
 
 void TQDataManager::FailServerTime(std::function<void()> Retry) {
     SetPhase("serverTime");
+    ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord,
+                  std::move(Retry));
+}
+
+void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+    if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
-    PopupMasterLoadError::ShowIfPossible([Self, Retry = std::move(Retry)] {
-        PopupMasterLoadError::HideIfNeeded();
-        if (TQDataManager* Manager = Self.Get()) Manager->SetPhase("loading");
-        if (Retry) Retry();
+    Report.Failed(Title, Button, [Self, Retry = std::move(Retry)] {
+        TQDataManager* Manager = Self.Get();
+        if (!Manager) return;
+        if (Retry) {
+            // Only the server-time request is repeated (it then goes on with the sequence).
+            Manager->SetPhase("loading");
+            Retry();
+            return;
+        }
+        Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
 }
 
 void TQDataManager::ShowForceUpdatePopup() {
     SetPhase("forceUpdate");
-    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
-    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
-    if (!Popup) {
-        TQAdvancedDebugLog::LogError("master data: the update popup template is missing");
-        return;
-    }
-    Popup->InitWithBtn(GlobalWord::ForceUpdateWord, GlobalWord::ForceUpdateBtnWord);
-    Popup->MakeCanvasOverlay();
-    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
-    lf::Handle<PopupCommon> Self(Popup);
-    const std::string Link = TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid;
-    Popup->OkEvent = [Self, Link] {
-        lf::app::UrlOpener::Open(Link);
-        if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
-    };
-    Popup->NoEvent = [] {};
-    Popup->CloseEvent = [] {};
-    Popup->BgPanelEvent = [] {};
-    Popup->HideCloseButton();  // it would do nothing, so it is not offered
-    Popup->Show(nullptr);
-    lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
-    lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
+    if (Report.ForceUpdate) Report.ForceUpdate(TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid);
 }
 
 void TQDataManager::InitData() {
-    TQGameManager* Manager = GM::I();
-    if (Manager && Manager->IsMasterCached) return;
+    if (Report.IsMasterCached && Report.IsMasterCached()) return;
     StartRoutine(DoInitData());
 }
 
 lf::Routine TQDataManager::DoInitData() {
     const StepClock::time_point Since = StepClock::now();
-    SVC::Common().RefreshAppVersion();
-    GM::I()->Init();
+    if (Report.MasterDataStored) Report.MasterDataStored();
     OnInitDataFinished();
     // The change of scene it asks for happens at the end of the frame and belongs to the rest.
     AddStepTime("init", Since);
@@ -463,13 +429,7 @@ lf::Routine TQDataManager::DoInitData() {
 }
 
 void TQDataManager::OnInitDataFinished() {
-    SVC::Analytics().IncreaseAnalyticsCount(AnalyticsService::CountType::LaunchAppCount, 1);
-    SVC::Analytics().SendLaunchAppLogEvent();
-    StageService& Stage = SVC::Stage();
-    const auto& Levels = TQDataManagerModel->PlayerLevelList.ReusableCache();
-    if (!Levels.empty() && Levels.back()) Stage.UnLockNextLevelIfNeeded(Levels.back()->Level, false);
-    Stage.CacheCellLevelInfoDict();
-    Stage.InitFirstCellLevel();
+    if (Report.InitDataFinished) Report.InitDataFinished();
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();

@@ -19,19 +19,23 @@
 //                report as "startupProblem")
 // and the end states maintenance, forceUpdate and ready. Requests in flight are cancelled when the
 // manager is destroyed. Main thread only.
+//
+// What follows from the pipeline in the rest of the game (the game's own initialisation, the level
+// cells, the popups) is not done here: the data manager reports it through Reports, which the
+// application manager sets when it is created. A report left unset does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/TQSingleton.h"
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
 #include "data/master/TQParseManager.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
+#include "util/TQSingleton.h"
 
 class TQDataManagerModel;
 
@@ -39,6 +43,23 @@ class TQDataManager : public TQSingleton<TQDataManager> {
   public:
     TQDataManager();
     ~TQDataManager() override;
+
+    struct Reports {
+        // Whether the game's tables are in memory already (InitData then does nothing).
+        std::function<bool()> IsMasterCached;
+        // Every due master file is stored: the game loads its tables and initialises itself (the step of
+        // DoInitData before OnInitDataFinished).
+        std::function<void()> MasterDataStored;
+        // The game is initialised (the first step of OnInitDataFinished, before the phase turns "ready").
+        std::function<void()> InitDataFinished;
+        // A failure of the sequence (a download, the server time, a file that cannot be read): the popup
+        // with Title and Button, whose Retry goes on as the failure requires.
+        std::function<void(const std::string& Title, const std::string& Button, std::function<void()> Retry)>
+            Failed;
+        // The running version is below the minimum (phase "forceUpdate"): Link is the store page.
+        std::function<void(const std::string& Link)> ForceUpdate;
+    };
+    Reports Report;
 
     // When set, OnInitDataFinished calls it instead of loading "Title" (single-stage runs).
     static inline std::function<void()> OnReadyOverride;
@@ -111,6 +132,7 @@ class TQDataManager : public TQSingleton<TQDataManager> {
 
   private:
     void SetPhase(const std::string& Phase);
+    void ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry);
     lf::net::WebRequest& StartRequest(DownloadTypes Type);
     bool RequestsDone() const;
     // Turns the finished requests into the parser's input; false (after the network failure path) when

@@ -398,11 +398,9 @@ void TQParseManager::Finish(DownloadTypes Type, MasterFileCheck::Outcome&& Read,
 }
 
 TQParseManager::ParseOutcome TQParseManager::ParseDataNow(
-    std::string_view JsonText, const DaoProvider& GetDao, DownloadTypes Type,
-    const std::function<std::string(const lf::Json&)>& StageDocumentProblem) {
+    std::string_view JsonText, const DaoProvider& GetDao, DownloadTypes Type) {
     MasterFileCheck::Context With;
     With.Stored = ReadStoredMaster(GetDao);
-    With.StageDocumentProblem = StageDocumentProblem;
     ParseOutcome Outcome;
     Finish(Type, ReadMasterText(Type, JsonText, With), GetDao, Outcome);
     return Outcome;

@@ -143,8 +143,6 @@ class TQParseManager : public lf::Component {
     // Where each table is written: the shared access object retargeted to the table's name (the data
     // manager's GetBaseDAO). Must be set before a parse routine runs.
     DaoProvider GetBaseDAO;
-    // The check of a stage document that the game's stage layer supplies (see MasterFileCheck).
-    std::function<std::string(const lf::Json&)> StageDocumentProblem;
 
     // A routine for the caller to run: reads Text as the document of a master file of Type, checks it
     // and writes every table it replaces in one transaction (ParseDataRoutine), then calls
@@ -159,12 +157,11 @@ class TQParseManager : public lf::Component {
     // which must outlive the routine.
     lf::Routine ParseDataRoutine(DownloadTypes Type, Json GameMaster, ParseOutcome& Outcome);
 
-    // The whole file at once, on the calling thread: read the document, check it (without the stage
-    // layer's document check unless given) and write every table through the access object that
-    // GetDao retargets to the table. For tools, tests and benchmarks; the game uses the routines.
+    // The whole file at once, on the calling thread: read the document, check it and write every table
+    // through the access object that GetDao retargets to the table. For tools, tests and benchmarks; the
+    // game uses the routines.
     static ParseOutcome ParseDataNow(std::string_view JsonText, const DaoProvider& GetDao,
-                                     DownloadTypes Type = DownloadTypes::Game,
-                                     const std::function<std::string(const lf::Json&)>& StageDocumentProblem = {});
+                                     DownloadTypes Type = DownloadTypes::Game);
 
     // Decodes a server-time reply and applies it to the game clock (TQTimeUtil::ApplyServerTimeReply):
     // the offset is set, the maintenance flag stored, then Callback gets the flag. Returns false, changing

@@ -49,7 +49,6 @@ lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text,
                                            OnFailRequest OnFail) {
     MasterFileCheck::Context With;
     With.Stored = ReadStoredMaster(GetBaseDAO);
-    With.StageDocumentProblem = StageDocumentProblem;
     With.Stop = &StopFlag();
     const std::string* TextOf = &Text;
     const MasterFileCheck::Context* Context = &With;
@@ -63,7 +62,6 @@ lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text,
 
 lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
     Input.Check.Stored = ReadStoredMaster(GetBaseDAO);
-    if (!Input.Check.StageDocumentProblem) Input.Check.StageDocumentProblem = StageDocumentProblem;
     Input.Check.Stop = &StopFlag();
     // A small file is read at once: handing it to a worker would cost a frame.
     bool Inline = Input.Archive.size() <= INLINE_READ_BYTES;
@@ -80,7 +78,6 @@ lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequ
 lf::Routine TQParseManager::ParseDataRoutine(DownloadTypes Type, Json GameMaster, ParseOutcome& Outcome) {
     MasterFileCheck::Context With;
     With.Stored = ReadStoredMaster(GetBaseDAO);
-    With.StageDocumentProblem = StageDocumentProblem;
     With.Stop = &StopFlag();
     Json* Tree = &GameMaster;
     const MasterFileCheck::Context* Context = &With;

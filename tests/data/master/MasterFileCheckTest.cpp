@@ -16,7 +16,6 @@
 #include "data/master/MasterErrorLog.h"
 #include "data/master/ParseTestFiles.h"
 #include "data/master/TQParseManager.h"
-#include "game/stage/StageDocumentCheck.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 
@@ -55,8 +54,7 @@ class MasterFileCheckTest : public ::testing::Test {
     }
     TQParseManager::ParseOutcome Store(const std::string& Text, DownloadTypes Type) {
         return TQParseManager::ParseDataNow(
-            Text, [this](const std::string& T) -> BaseDAO& { return Dao(T); }, Type,
-            [](const Json& Document) { return StageDocumentCheck::FirstError(Document); });
+            Text, [this](const std::string& T) -> BaseDAO& { return Dao(T); }, Type);
     }
     // Every row of every table, as text, to compare the database before and after.
     std::map<std::string, std::string> Snapshot() {
