@@ -14,6 +14,7 @@
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
+#include "platform/db/Database.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -430,6 +431,9 @@ lf::Routine TQDataManager::DoInitData() {
 
 void TQDataManager::OnInitDataFinished() {
     if (Report.InitDataFinished) Report.InitDataFinished();
+    // Key derivations are the costliest step of opening the database; a process makes one.
+    lf::app::HeadlessReport::Set("keyDerivations",
+                                 static_cast<std::int64_t>(lf::db::KeyDerivationCount() + lf::db::TextKeyCount()));
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();

@@ -351,11 +351,19 @@ StoredMaster TQParseManager::ReadStoredMaster(const DaoProvider& GetDao) {
 std::string TQParseManager::StoreTables(const std::vector<CheckedMasterTable>& Tables, const DaoProvider& GetDao) {
     if (Tables.empty()) return {};
     if (!GetDao) return "no database access object";
-    AbstructDAO::Batch Transaction;
+    AbstructDAO::Batch Transaction(AbstructDAO::Batch::Kind::WholeOnly);
     std::string Failed;
     for (const CheckedMasterTable& T : Tables) {
-        BaseDAO& Dao = GetDao(T.Name);
-        if (!UpdateTableData(Dao, T.Lists.ColumnAttributes, T.Lists.ColumnNames, T.Lists.FieldData)) {
+        // The new rows go into a table of their own, which then takes the old one's place: pages the
+        // old table used are only freed, never overwritten, so the transaction need not keep a copy of
+        // them to roll back (writing over a dropped table's pages in the same transaction would).
+        const std::string Fresh = T.Name + "__replacing";
+        BaseDAO& New = GetDao(Fresh);
+        New.DropTable();  // one left by an interrupted process has nothing in it that counts
+        const bool Written = UpdateTableData(New, T.Lists.ColumnAttributes, T.Lists.ColumnNames, T.Lists.FieldData);
+        BaseDAO& Old = GetDao(T.Name);
+        if (Written) Old.DropTable();
+        if (!Written || GetDao(Fresh).RenameTable(T.Name) != 0 || AbstructDAO::BatchFailed()) {
             Failed = "table " + T.Name + " could not be written";
             break;
         }
