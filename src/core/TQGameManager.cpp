@@ -26,6 +26,7 @@
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/DisplayLanguage.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
 
@@ -142,6 +143,9 @@ lf::Routine TQGameManager::InitGameSettings() {
     Data = GD::I();
     if (!Data) co_return;
     Data->InitPlayerDAO();
+    // The loading screen and the first-run language choice already speak the player's (or the system's)
+    // language.
+    DisplayLanguage::ApplyPlayerLanguage();
     TQAdvancedDebugLog::SetLogEnabled(false);
     Data->StartRoutine(Data->GetMasterDataAsync(true, true));
 }
@@ -251,6 +255,8 @@ void TQGameManager::Init() {
         Audio->SetBgmVolume(Player.BgmVolume);
     }
     CommonService->BgmId = CommonService->GetStageBgmRandomId();
+
+    DisplayLanguage::Apply(Model.PlayerEntity.Peek().LanguageType);
 
     IsMasterCached = true;
     IsInMaintenance = false;

@@ -20,6 +20,7 @@
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
 #include "services/StageService.h"
+#include "util/DisplayLanguage.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
 
@@ -167,6 +168,7 @@ void DebugMenuRoot::BuildMainList() {
     auto language = [](int step) {
         return [step](lf::ui::Label& title) {
             Player().LanguageType = StepLanguage(Player().LanguageType, step);
+            DisplayLanguage::Apply(Player().LanguageType);
             GD::M().SavePlayerData();
             title.SetText(LanguageText());
         };

@@ -84,13 +84,13 @@ lf::Routine ShareService::LoadScreenshot() {
     IsLoading = false;
 }
 
-lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent) {
+lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
     if (TQAudioManager* audio = TQAudioManager::Instance()) audio->PlaySE(ResourcesData::SeCameraShere);
     while (IsLoading) co_await lf::NextFrame{};
-    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent));
+    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent), std::move(EndEvent));
 }
 
-void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
+void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
     auto tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
     if (!tmpl) {
         // The program registers the template with the others; a run that did not gets it here.
@@ -103,6 +103,7 @@ void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
         TQAdvancedDebugLog::LogError("share: no share popup template");
         if (object) lf::SceneObject::Destroy(object);
         TQUtil::SafeCall(CancelEvent);
+        TQUtil::SafeCall(EndEvent);
         return;
     }
     LastPopup = lf::Handle<PopupShare>(popup);
@@ -124,6 +125,7 @@ void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
     };
     popup->CloseEvent = close;
     popup->BgPanelEvent = close;
+    if (EndEvent) popup->PopupHideObservable().Subscribe([EndEvent](const lf::rx::Unit&) { EndEvent(); });
 }
 
 bool ShareService::CanShareEffect() const {

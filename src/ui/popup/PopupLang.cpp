@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/DisplayLanguage.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"
@@ -104,6 +105,7 @@ void PopupLang::Init(std::function<void()> SelectCB) {
 
 void PopupLang::Select(int LanguageType) {
     GD::M().PlayerEntity.Value().LanguageType = LanguageType;
+    DisplayLanguage::Apply(LanguageType);
     RefreshButtons();
     TQUtil::SafeCall(selectCB_);
     PopupHooks::SE(ResourcesData::SeTap);
