@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "app/StageRunner.h"
+#include "app/verify/ContentVerifier.h"
 #include "debug/DebugMenuTrigger.h"
-#include "game/StageRunner.h"
-#include "game/verify/ContentVerifier.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"

@@ -2,7 +2,7 @@
 // The one long-lived object of the game: it sits in the first scene, survives every scene change, creates
 // and owns the plain service objects, drives start-up from launch to the first screen, answers the word,
 // parameter and identifier lookups, counts the open popups and saves everything when the application is
-// paused. Reached as GM::I(); the services as SVC::Stage() and friends (core/SVC.h).
+// paused. Reached as GM::I(); the services as SVC::Stage() and friends (services/SVC.h).
 //
 // First activation (Start): the timer, GlobalTimeScale from the preference "time_scale" (default 1), the
 // services in this order: CommonService, EntityService, StageService, GimmickManager, AdService,
@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
-#include "core/TQSingleton.h"
 #include "platform/rx/Subject.h"
 #include "platform/scene/Routine.h"
 #include "ui/popup/PopupCounter.h"
+#include "util/TQSingleton.h"
 
 class TQTimer;
 class CommonService;

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
+#include "data/stage/GlobalTag.h"
 #include "game/GimmickManager.h"
-#include "game/stage/GlobalTag.h"
 #include "platform/app/Time.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -16,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tags.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/ResourcesData.h"
 #include "util/TQUtil.h"

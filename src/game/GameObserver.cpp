@@ -1,12 +1,12 @@
 #include "game/GameObserver.h"
 
-#include "core/SVC.h"
 #include "data/entities/StageState.h"
-#include "game/ClearSequence.h"
 #include "game/GimmickManager.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/SceneObject.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
+#include "ui/screens/ClearSequence.h"
 
 void GameObserver::OnFrame() {
     if (!cleared_) ++framesUntilClear_;

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "data/entities/StageJsonEntity.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
 

@@ -5,7 +5,6 @@
 #include "game/DrawLine.h"
 #include "game/GameObserver.h"
 #include "game/GimmickModel.h"
-#include "game/InGamePresenter.h"
 #include "game/ObjectGenerator.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -16,6 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
+#include "ui/screens/InGamePresenter.h"
 #include "ui/widgets/CustomCamera.h"
 
 using lf::Color;

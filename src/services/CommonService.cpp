@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/Options.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/ResourcesData.h"
 #include "util/TQAppVersion.h"

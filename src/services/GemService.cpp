@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/SVC.h"
 #include "data/entities/PlayerEntity.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
+#include "services/SVC.h"
 
 namespace {
 

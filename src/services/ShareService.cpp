@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -18,6 +17,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Gallery.h"
 #include "scenes/ui/SharePopupTemplate.h"
+#include "services/SVC.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupShare.h"
 #include "util/ResourcesData.h"

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "core/TQSingleton.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Routine.h"
+#include "util/TQSingleton.h"
 
 namespace lf {
 class Sprite;

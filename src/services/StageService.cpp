@@ -3,10 +3,10 @@
 #include <climits>
 #include <set>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManagerModel.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "util/ResourcesData.h"
 
 namespace {

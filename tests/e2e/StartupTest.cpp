@@ -14,8 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
@@ -23,7 +21,6 @@
 #include "data/entities/EntityConverter.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -50,6 +47,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/ui/GamePopupTemplates.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
 #include "support/ScopedEnv.h"
@@ -58,6 +56,8 @@
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupLang.h"
 #include "ui/screens/LevelSelectPresenter.h"
+#include "ui/popup/PopupMasterLoadError.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
 

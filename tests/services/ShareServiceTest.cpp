@@ -16,11 +16,11 @@
 #include "platform/sdk/Gallery.h"
 #include "platform/sdk/ShareSheet.h"
 #include "scenes/ui/SharePopupTemplate.h"
-#include "scenes/ui/UiKit.h"
 #include "services/GemService.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/BtnShare.h"
+#include "ui/widgets/UiKit.h"
 
 namespace {
 

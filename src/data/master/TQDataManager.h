@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "core/TQSingleton.h"
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
+#include "util/TQSingleton.h"
 
 class TQDataManagerModel;
 class TQParseManager;

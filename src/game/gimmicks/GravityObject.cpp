@@ -1,7 +1,7 @@
 #include "game/gimmicks/GravityObject.h"
 
-#include "core/SVC.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 
 namespace {

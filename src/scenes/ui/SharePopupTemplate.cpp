@@ -9,12 +9,12 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
 #include "services/GemService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "ui/widgets/UiKit.h"
 
 namespace SharePopupTemplate {
 

@@ -1,6 +1,5 @@
 #include "ui/popup/PopupAdGift.h"
 
-#include "core/SVC.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/rig/SkeletonAnimation.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "services/AdService.h"
 #include "services/GemService.h"
+#include "services/SVC.h"
 #include "util/TQUtil.h"
 
 const char* PopupAdGift::LangAnimationName(int LanguageType) {

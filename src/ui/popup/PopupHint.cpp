@@ -1,11 +1,11 @@
 #include "ui/popup/PopupHint.h"
 
-#include "core/SVC.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "services/AdService.h"
 #include "services/GemService.h"
+#include "services/SVC.h"
 #include "util/TQUtil.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/SVC.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/render/Sprite.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupHooks.h"
 #include "util/DisplayLanguage.h"
 #include "util/ResourcesData.h"

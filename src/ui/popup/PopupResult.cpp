@@ -4,8 +4,6 @@
 #include <string>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "game/GimmickManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -16,9 +14,11 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupTelop.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 

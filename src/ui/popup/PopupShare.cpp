@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/SVC.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/ShareSheet.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "services/AnalyticsService.h"
+#include "services/SVC.h"
 #include "services/ShareService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupTelop.h"

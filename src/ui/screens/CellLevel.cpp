@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelState.h"
 #include "platform/render/Material.h"
@@ -17,9 +15,11 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelEntity.h"
@@ -15,7 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "services/BtnAdGift.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
@@ -23,6 +22,7 @@
 #include "ui/screens/PageControl.h"
 #include "ui/scroll/FixedScrollRect.h"
 #include "ui/scroll/InfiniteScroll.h"
+#include "ui/widgets/BtnAdGift.h"
 #include "ui/widgets/UIHue.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"

@@ -1,8 +1,6 @@
 #include "ui/screens/SettingPresenter.h"
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/app/UrlOpener.h"
@@ -11,8 +9,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 

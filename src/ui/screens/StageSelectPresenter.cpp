@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "platform/render/Sprite.h"
@@ -15,8 +13,10 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 

@@ -1,0 +1,353 @@
+#include "app/verify/ContentVerifier.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/verify/Perturbation.h"
+#include "app/verify/StageTrial.h"
+#include "app/verify/WorkerPool.h"
+#include "platform/app/Options.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/io/Files.h"
+#include "platform/io/Paths.h"
+#include "platform/render/SpriteLibrary.h"
+
+namespace verify {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int kMaxJobs = 16;
+constexpr double kDefaultTimeLimitSeconds = 120;
+constexpr std::size_t kMaxSolutionBytes = 16u << 20;
+
+enum class PlayKind { NoTouches, Solution, Perturbed };
+
+struct Play {
+    std::size_t Stage = 0;  // index into the plan's stages
+    PlayKind Kind = PlayKind::Solution;
+    int Trial = 0;  // 1..kTrials for a perturbed play
+};
+
+struct PlannedStage {
+    const ContentStage* Content = nullptr;
+    std::optional<lf::ScriptedInput> Solution;
+    StageVerdict Verdict;
+    int PlaysLeft = 0;
+};
+
+std::string Relative(const fs::path& root, const fs::path& file) {
+    return file.lexically_relative(root).generic_string();
+}
+
+// Reads the solution of a stage into the plan; a missing or bad one is a problem of the stage.
+void ReadSolution(const ContentFolder& content, PlannedStage& s) {
+    const std::string rel = Relative(content.Root, s.Content->SolutionPath);
+    if (!fs::exists(s.Content->SolutionPath)) {
+        s.Verdict.Problems.push_back("no recorded solution (" + rel + ")");
+        return;
+    }
+    auto text = lf::io::Files::ReadText(s.Content->SolutionPath, kMaxSolutionBytes);
+    lf::ScriptedInput script;
+    std::string error;
+    if (!text) {
+        s.Verdict.Problems.push_back(rel + ": " + text.Error());
+        return;
+    }
+    if (!lf::ScriptedInput::Parse(text.Value(), script, error)) {
+        s.Verdict.Problems.push_back(rel + ": " + error);
+        return;
+    }
+    int lines = 0, points = 0;
+    for (const lf::ScriptedTouch& t : script.Touches()) {
+        lines += t.Phase == lf::TouchPhase::Began;
+        points += t.Phase != lf::TouchPhase::Stationary;
+    }
+    s.Verdict.Lines = lines;
+    s.Verdict.Points = points;
+    s.Solution = std::move(script);
+}
+
+bool Selected(const VerifyOptions& options, int stage) {
+    if (options.Stages.empty()) return true;
+    for (const auto& [lo, hi] : options.Stages)
+        if (stage >= lo && stage <= hi) return true;
+    return false;
+}
+
+std::string PlayName(const Play& p) {
+    switch (p.Kind) {
+        case PlayKind::NoTouches:
+            return "the play without touches";
+        case PlayKind::Solution:
+            return "the play of the solution";
+        case PlayKind::Perturbed:
+            return "perturbed trial " + std::to_string(p.Trial);
+    }
+    return "a play";
+}
+
+// Runs in the worker: plays one play and answers {"cleared": ..., "frame": ..., "error": ...}.
+std::string RunPlay(const ContentFolder& content, const std::vector<PlannedStage>& stages, const Play& play,
+                    const fs::path& dataDir, std::uint64_t seed) {
+    Json answer;
+    lf::io::Paths::SetDataDir(dataDir.string());
+    if (auto st = lf::io::Paths::EnsureDir(dataDir.string()); !st) {
+        answer["error"] = "data folder: " + st.Error();
+        return answer.dump();
+    }
+    const PlannedStage& s = stages[play.Stage];
+    TrialSetup setup;
+    setup.Content = &content;
+    setup.Stage = s.Content;
+    if (play.Kind == PlayKind::NoTouches) {
+        setup.MaxFrames = kNoTouchFrames;
+    } else {
+        setup.Script = &*s.Solution;
+        setup.MaxFrames = kSolutionFrames;
+        if (play.Kind == PlayKind::Perturbed)
+            setup.PerturbSeed = perturbation::TrialSeed(seed, s.Content->Entity.StageId, play.Trial);
+    }
+    const TrialResult r = PlayTrial(setup);
+    answer["cleared"] = r.Cleared;
+    answer["frame"] = r.ClearFrame;
+    if (!r.Error.empty()) answer["error"] = r.Error;
+    return answer.dump();
+}
+
+// Folds the answer of one play into its stage's verdict.
+void Record(PlannedStage& s, const Play& play, const WorkerAnswer& a) {
+    StageVerdict& v = s.Verdict;
+    bool cleared = false;
+    int frame = 0;
+    std::string error = a.Ok ? std::string() : a.Error;
+    if (a.Ok) {
+        const Json answer = Json::parse(a.Text, nullptr, false);
+        if (answer.is_object() && answer.value("cleared", false) && answer.contains("frame")) {
+            cleared = true;
+            frame = answer["frame"].get<int>();
+        }
+        if (!answer.is_object())
+            error = "the worker's answer is not readable";
+        else if (answer.contains("error"))
+            error = answer["error"].get<std::string>();
+    }
+    if (!error.empty()) v.Problems.push_back(PlayName(play) + ": " + error);
+    switch (play.Kind) {
+        case PlayKind::NoTouches:
+            v.NoTouchPlayed = error.empty();
+            if (cleared) v.NoTouchFrames = frame;
+            break;
+        case PlayKind::Solution:
+            if (cleared) v.SolutionFrames = frame;
+            break;
+        case PlayKind::Perturbed:
+            ++v.PerturbedPlayed;
+            v.PerturbedCleared += cleared;
+            break;
+    }
+}
+
+// The problems that only the whole set of plays shows, once every play of the stage is in.
+void Conclude(PlannedStage& s) {
+    StageVerdict& v = s.Verdict;
+    if (v.NoTouchFrames)
+        v.Problems.push_back("it clears without touches (on frame " + std::to_string(*v.NoTouchFrames) + ")");
+    if (!s.Solution) return;
+    if (!v.SolutionFrames)
+        v.Problems.push_back("the solution does not clear it within " + std::to_string(kSolutionFrames) +
+                             " frames");
+    if (v.PerturbedCleared < kTrialsNeeded)
+        v.Problems.push_back("moved touch points clear it in " + std::to_string(v.PerturbedCleared) + " of " +
+                             std::to_string(kTrials) + " trials (" + std::to_string(kTrialsNeeded) +
+                             " needed)");
+}
+
+int DefaultJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores == 0 ? 1 : cores), 1, kMaxJobs);
+}
+
+// A fresh private folder for the workers' data folders.
+std::optional<fs::path> MakeScratch() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return std::nullopt;
+    std::string pattern = (base / "linefuse-verify-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    return fs::path(pattern);
+}
+
+// The procedural sprites and sheets are the same in every play and cost a good part of a short play to
+// paint: they are made once here, and every worker starts with them.
+void MakeSharedSprites() {
+    lf::render::SpriteLibrary::FrameCount("icon_star");
+    for (const std::string& name : lf::render::SpriteLibrary::Names()) lf::render::SpriteLibrary::Get(name);
+}
+
+std::string StageList(const std::vector<int>& stages) {
+    std::string out;
+    for (int s : stages) out += (out.empty() ? "" : ", ") + std::to_string(s);
+    return out;
+}
+
+}  // namespace
+
+std::string TableHeader() {
+    char line[160];
+    std::snprintf(line, sizeof line, "%5s %5s %5s %6s %6s %9s %-13s %s", "stage", "level", "lines", "points",
+                  "frames", "perturbed", "no touches", "verdict");
+    return line;
+}
+
+std::string TableRow(const StageVerdict& v) {
+    auto number = [](int n) { return n < 0 ? std::string("-") : std::to_string(n); };
+    const std::string frames = v.SolutionFrames ? std::to_string(*v.SolutionFrames) : "-";
+    const std::string perturbed =
+        v.PerturbedPlayed > 0 ? std::to_string(v.PerturbedCleared) + "/" + std::to_string(kTrials) : "-";
+    const std::string noTouch = v.NoTouchFrames   ? "cleared " + std::to_string(*v.NoTouchFrames)
+                                : v.NoTouchPlayed ? "not cleared"
+                                                  : "-";
+    std::string verdict = v.Passed() ? "PASS" : "FAIL: ";
+    for (std::size_t i = 0; i < v.Problems.size(); ++i) verdict += (i ? "; " : "") + v.Problems[i];
+    char line[160];
+    std::snprintf(line, sizeof line, "%5d %5d %5s %6s %6s %9s %-13s ", v.Stage, v.Level,
+                  number(v.Lines).c_str(), number(v.Points).c_str(), frames.c_str(), perturbed.c_str(),
+                  noTouch.c_str());
+    return line + verdict;
+}
+
+VerifyOptions FromProgramOptions(const lf::app::Options& options) {
+    VerifyOptions v;
+    v.Content = options.VerifyContent;
+    v.Stages = options.VerifyStages;
+    v.Jobs = options.Jobs;
+    v.Seed = options.Seed < 0 ? kDefaultSeed : static_cast<std::uint64_t>(options.Seed);
+    v.TimeLimitSeconds = options.VerifyTimeLimit;
+    return v;
+}
+
+int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* verdicts) {
+    const auto began = std::chrono::steady_clock::now();
+    std::error_code ec;
+    if (!fs::is_directory(options.Content, ec) || !fs::is_directory(options.Content / "tables", ec)) {
+        std::fprintf(stderr, "linefuse: --verify-content '%s': not a content folder (no tables/ in it)\n",
+                     options.Content.string().c_str());
+        return 2;
+    }
+    ContentFolder content;
+    std::string error;
+    if (!ContentFolder::Load(options.Content, content, error)) {
+        std::fprintf(stderr, "linefuse: --verify-content: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::vector<PlannedStage> stages;
+    std::set<int> present;
+    for (const ContentStage& c : content.Stages) {
+        present.insert(c.Entity.StageId);
+        if (!Selected(options, c.Entity.StageId)) continue;
+        PlannedStage s;
+        s.Content = &c;
+        s.Verdict.Stage = c.Entity.StageId;
+        s.Verdict.Level = c.Entity.Level;
+        s.Verdict.JsonId = c.Entity.JsonId;
+        stages.push_back(std::move(s));
+    }
+    std::vector<int> unknown;
+    for (const auto& [lo, hi] : options.Stages)
+        for (int n = lo; n <= hi && unknown.size() < 20; ++n)
+            if (!present.count(n) && std::find(unknown.begin(), unknown.end(), n) == unknown.end())
+                unknown.push_back(n);
+    if (!unknown.empty()) {
+        std::fprintf(stderr, "linefuse: --verify-stages: no stage %s in tables/stage.json\n",
+                     StageList(unknown).c_str());
+        return 2;
+    }
+    if (stages.empty()) {
+        std::fprintf(stderr, "linefuse: --verify-content: tables/stage.json lists no stages\n");
+        return 1;
+    }
+
+    std::vector<Play> plays;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        PlannedStage& s = stages[i];
+        if (!s.Content->DocumentError.empty()) {
+            s.Verdict.Problems.push_back(s.Content->DocumentError);
+            continue;
+        }
+        ReadSolution(content, s);
+        plays.push_back({i, PlayKind::NoTouches, 0});
+        if (s.Solution) {
+            plays.push_back({i, PlayKind::Solution, 0});
+            for (int t = 1; t <= kTrials; ++t) plays.push_back({i, PlayKind::Perturbed, t});
+        }
+    }
+    for (const Play& p : plays) ++stages[p.Stage].PlaysLeft;
+
+    const std::optional<fs::path> scratch = MakeScratch();
+    if (!scratch) {
+        std::fprintf(stderr, "linefuse: --verify-content: no temporary folder for the plays\n");
+        return 1;
+    }
+    WorkerPoolOptions pool;
+    pool.Jobs = options.Jobs > 0 ? options.Jobs : DefaultJobs();
+    pool.TimeLimitSeconds =
+        options.TimeLimitSeconds > 0 ? options.TimeLimitSeconds : kDefaultTimeLimitSeconds;
+
+    std::fputs((TableHeader() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    std::size_t printed = 0;
+    auto printReady = [&] {
+        while (printed < stages.size() && stages[printed].PlaysLeft == 0) {
+            PlannedStage& s = stages[printed++];
+            Conclude(s);
+            std::fputs((TableRow(s.Verdict) + "\n").c_str(), stdout);
+        }
+        std::fflush(stdout);
+    };
+    printReady();
+    MakeSharedSprites();
+    RunWorkers(
+        plays.size(), pool,
+        [&](std::size_t index) {
+            return RunPlay(content, stages, plays[index], *scratch / ("play-" + std::to_string(index)),
+                           options.Seed);
+        },
+        [&](std::size_t index, const WorkerAnswer& answer) {
+            PlannedStage& s = stages[plays[index].Stage];
+            Record(s, plays[index], answer);
+            --s.PlaysLeft;
+            printReady();
+        });
+    fs::remove_all(*scratch, ec);
+
+    std::vector<int> failed;
+    for (const PlannedStage& s : stages)
+        if (!s.Verdict.Passed()) failed.push_back(s.Verdict.Stage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    char tail[96];
+    std::snprintf(tail, sizeof tail, " (seed %llu, %d jobs, %.1f s)",
+                  static_cast<unsigned long long>(options.Seed), pool.Jobs, seconds);
+    if (failed.empty())
+        std::printf("all %zu stages pass%s\n", stages.size(), tail);
+    else
+        std::printf("%zu of %zu stages pass; failing: %s%s\n", stages.size() - failed.size(), stages.size(),
+                    StageList(failed).c_str(), tail);
+    std::fflush(stdout);
+    if (verdicts) {
+        verdicts->clear();
+        for (const PlannedStage& s : stages) verdicts->push_back(s.Verdict);
+    }
+    return failed.empty() ? 0 : 1;
+}
+
+}  // namespace verify
