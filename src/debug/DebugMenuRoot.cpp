@@ -18,9 +18,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
+#include "services/DisplayLanguage.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
-#include "util/DisplayLanguage.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
 

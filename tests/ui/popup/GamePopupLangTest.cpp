@@ -10,7 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
-#include "scenes/ui/UiKit.h"
+#include "ui/widgets/UiKit.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"

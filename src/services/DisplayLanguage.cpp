@@ -1,4 +1,4 @@
-#include "util/DisplayLanguage.h"
+#include "services/DisplayLanguage.h"
 
 #include <cctype>
 #include <string>

@@ -1,6 +1,6 @@
 // The interface language: a locale name chooses the first language, and applying a language switches the
 // font face text is set in.
-#include "util/DisplayLanguage.h"
+#include "services/DisplayLanguage.h"
 
 #include <gtest/gtest.h>
 
