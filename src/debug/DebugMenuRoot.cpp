@@ -29,8 +29,7 @@ namespace {
 constexpr float VolumeStep = 0.05f;
 
 StageService* Stage() {
-    TQGameManager* gm = GM::I();
-    return gm && gm->StageService ? gm->StageService.get() : nullptr;
+    return SVC::Registered().Stage;
 }
 
 PlayerEntity& Player() {

@@ -23,16 +23,16 @@
 namespace {
 // What drawing reads from the services.
 bool CanDrawNow() {
-    return GM::I() != nullptr && GM::I()->StageService && SVC::Stage().CanDraw;
+    return SVC::Registered().Stage && SVC::Stage().CanDraw;
 }
 bool IsPlaying() {
-    return GM::I() != nullptr && GM::I()->GimmickManager && GIMMICK::I().IsPlay();
+    return GimmickManager::Current() && GIMMICK::I().IsPlay();
 }
 void SetIsDrawn(bool drawn) {
-    if (GM::I() != nullptr && GM::I()->StageService) SVC::Stage().IsDrawn = drawn;
+    if (SVC::Registered().Stage) SVC::Stage().IsDrawn = drawn;
 }
 float LineWidthParam() {
-    return GM::I() != nullptr ? GM::I()->GetParam(DrawLine::LineWidthParamKey) : 0.0f;
+    return SVC::GetParam(DrawLine::LineWidthParamKey);
 }
 }  // namespace
 

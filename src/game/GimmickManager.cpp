@@ -10,8 +10,20 @@
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
 
+namespace {
+GimmickManager* gCurrent = nullptr;
+}  // namespace
+
+GimmickManager* GimmickManager::Current() {
+    return gCurrent;
+}
+
+void GimmickManager::SetCurrent(GimmickManager* Holder) {
+    gCurrent = Holder;
+}
+
 GimmickManager& GIMMICK::I() {
-    return *TQGameManager::Instance()->GimmickManager;
+    return *GimmickManager::Current();
 }
 
 GimmickManager& GimmickManager::I() {

@@ -11,8 +11,7 @@ namespace ad_event_detail {
 
 AdService* ServiceFor(AdService* Target) {
     if (Target) return Target;
-    auto* gm = TQGameManager::Instance();
-    return gm ? gm->AdService.get() : nullptr;
+    return SVC::Registered().Ad;
 }
 
 void RunAndEmpty(std::function<void()>& Callback) {

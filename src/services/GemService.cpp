@@ -25,7 +25,7 @@ Int Trunc(float Value) {
 GemService::Host GemService::DefaultHost() {
     Host h;
     h.Now = [] { return TQTimeUtil::GetNow(); };
-    h.GetParam = [](const std::string& Key) { return GM::I() ? GM::I()->GetParam(Key) : 0.0f; };
+    h.GetParam = [](const std::string& Key) { return SVC::GetParam(Key); };
     h.Player = []() -> PlayerEntity* {
         auto* dm = TQDataManager::Instance();
         if (!dm || !dm->TQDataManagerModel) return nullptr;

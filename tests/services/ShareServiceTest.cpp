@@ -94,7 +94,7 @@ class ShareServiceTest : public popups_test::GamePopupFixture {
 
     ShareService& Service() { return *SVC::Share(); }
     PopupShare* OpenPopup() {
-        PopupShare* p = Service().LastPopup.Get();
+        auto* p = dynamic_cast<PopupShare*>(Service().LastPopup.Get());
         return p && !p->IsDestroying() ? p : nullptr;
     }
     // Press and click as one tap of the player, then the frames until the popup is there.
@@ -174,6 +174,7 @@ TEST_F(ShareServiceTest, FirstShareIsRewardedAndTheNextWithinTheIntervalIsNot) {
     EXPECT_EQ(Player().Gem, 15);
     EXPECT_EQ(Successes, 1);
     EXPECT_EQ(Events("ShareOther").size(), 2u);
+    Step();  // the button hears of the popup's end in the frame after it went
     EXPECT_FALSE(Button->IsPopupOpen());
     EXPECT_TRUE(Button->CanTakeScreenshot);
     PopupShare* again = TapShareButton();
@@ -181,6 +182,7 @@ TEST_F(ShareServiceTest, FirstShareIsRewardedAndTheNextWithinTheIntervalIsNot) {
     EXPECT_FALSE(again->ShareBalloon->ActiveSelf());
     TapOn(again->CloseButton());
     StepUntilGone(lf::Handle<PopupShare>(again));
+    Step();
     EXPECT_FALSE(Button->IsPopupOpen());
 
     // After the interval: rewarded once more, with the same arming.

@@ -1,4 +1,4 @@
-#include "services/SVC.h"
+#include "data/master/GD.h"
 
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"

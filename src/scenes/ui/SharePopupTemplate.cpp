@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/ui/UiTemplates.h"
 #include "services/GemService.h"
+#include "services/ShareService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/TouchEventPanel.h"
@@ -116,6 +117,10 @@ void Build(lf::SceneObject& root) {
 
 void Register() {
     UiTemplates::Register();
+    ShareService::OpenPopup = [](ShareService& Service, ShareService::Callback SuccessEvent,
+                                 ShareService::Callback CancelEvent) -> lf::Component* {
+        return PopupShare::OpenFor(Service, std::move(SuccessEvent), std::move(CancelEvent));
+    };
     lf::Templates::Register(PopupExt::ObtainPath(Popup::Share), Build);
 }
 

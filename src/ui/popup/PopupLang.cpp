@@ -69,7 +69,7 @@ void PopupLang::RefreshButtons() {
 void PopupLang::Init(std::function<void()> SelectCB) {
     selectCB_ = std::move(SelectCB);
     RefreshButtons();
-    const std::string title = GM::I()->GetWord("language_popup_title");
+    const std::string title = SVC::GetWord("language_popup_title");
     if (lf::ui::Label* t = Title()) t->SetText(title);
     // A title of at most one character (counted in code points) leaves the title row empty: the buttons
     // move up into it.

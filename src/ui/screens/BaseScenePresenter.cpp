@@ -6,8 +6,8 @@
 
 void BaseScenePresenter::OnFirstActivate() {
     // One scene is loaded at a time, so the presenter's scene is already the active one.
-    if (TQGameManager* Manager = GM::I(); Manager && Manager->AdService) {
-        AdService& Ad = *Manager->AdService;
+    if (AdService* Registered = SVC::Registered().Ad) {
+        AdService& Ad = *Registered;
         Ad.IsShowRectangleBanner = false;
         if (Ad.RectangleBanner) Ad.HideRectangleBanner();
         Ad.LoadRectangleBanner();

@@ -1,6 +1,5 @@
 #include "ui/screens/BtnHint.h"
 
-#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "platform/scene/SceneObject.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ClipPlayer.h"
 #include "services/AnalyticsService.h"
+#include "services/MakerData.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
@@ -20,8 +20,7 @@
 namespace {
 
 MakerData* Maker() {
-    TQGameManager* manager = GM::I();
-    return manager && manager->MakerData ? manager->MakerData.get() : nullptr;
+    return SVC::Maker();
 }
 
 }  // namespace

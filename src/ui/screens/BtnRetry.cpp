@@ -1,6 +1,5 @@
 #include "ui/screens/BtnRetry.h"
 
-#include "core/TQGameManager.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -23,7 +22,7 @@ void BtnRetry::OnClick() {
     if (SVC::Ad().CanShowFullScreenAdInRetry()) {
         // One interstitial, of the retry placement; the stage starts over when it has closed (at once
         // when none is ready).
-        SVC::Ad().ShowFullScreenAd(GM::I()->GetSdkId("fullscreen_of_retry"), nullptr,
+        SVC::Ad().ShowFullScreenAd(SVC::GetSdkId("fullscreen_of_retry"), nullptr,
                                    [] { lf::SceneManager::LoadScene(GlobalSceneName::InGame); });
     } else {
         lf::SceneManager::LoadScene(GlobalSceneName::InGame);

@@ -59,7 +59,7 @@ void Run(GameObserver& Observer) {
         // The close action is promised once; the flag keeps a second call from opening a second result.
         lf::Handle<lf::Component> self = Observer.GetHandle();
         auto shown = std::make_shared<bool>(false);
-        SVC::Ad().ShowFullScreenAd(GM::I()->GetSdkId("fullscreen_of_result"), nullptr,
+        SVC::Ad().ShowFullScreenAd(SVC::GetSdkId("fullscreen_of_result"), nullptr,
                                    [self, shown, level, stageId] {
                                        GameObserver* o = ClearSequence::Observer(self);
                                        if (!o || *shown) return;
@@ -97,8 +97,7 @@ PopupCommon* ShowReviewPopup(GameObserver& Observer) {
         restoreBanner();
         return nullptr;
     }
-    TQGameManager* gm = GM::I();
-    popup->InitWithBtn(gm->GetWord("review_appeal_text"), gm->GetWord("force_update_btn_text"));
+    popup->InitWithBtn(SVC::GetWord("review_appeal_text"), SVC::GetWord("force_update_btn_text"));
     lf::Handle<lf::Component> self = popup->GetHandle();
     popup->OkEvent = [self, restoreBanner] {
         auto* p = dynamic_cast<PopupCommon*>(self.Get());
@@ -106,7 +105,7 @@ PopupCommon* ShowReviewPopup(GameObserver& Observer) {
         p->Invoke(1.0f, [self] {
             if (auto* q = dynamic_cast<PopupCommon*>(self.Get())) q->ReleaseOk();
         });
-        lf::app::UrlOpener::Open(GM::I()->GetCommonWord("review_url_android"));
+        lf::app::UrlOpener::Open(SVC::GetCommonWord("review_url_android"));
         p->Hide(restoreBanner);
     };
     auto close = [self, restoreBanner] {

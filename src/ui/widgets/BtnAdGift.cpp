@@ -35,8 +35,7 @@ lf::SkeletonAnimation* BtnAdGift::Animation() {
 }
 
 void BtnAdGift::OnCreate() {
-    auto* gm = GM::I();
-    if (gm && gm->AdService && gm->AdService->CanShowVideoAd()) {
+    if (AdService* ad = SVC::Registered().Ad; ad && ad->CanShowVideoAd()) {
         PlayAnim();
     } else {
         Object().SetActive(false);
@@ -120,9 +119,8 @@ void BtnAdGift::OnVideoSuccess() {
         return;
     }
     ConfirmPopup = confirm;
-    auto* gm = GM::I();
-    confirm->Init(gm->GetWord("success_to_show_reward_video_ad"),
-                  GemService::ReplaceGem(gm->GetWord("success_to_show_reward_video_ad_desc"), gift));
+    confirm->Init(SVC::GetWord("success_to_show_reward_video_ad"),
+                  GemService::ReplaceGem(SVC::GetWord("success_to_show_reward_video_ad_desc"), gift));
     lf::Handle<BtnAdGift> self(this);
     lf::Handle<PopupCommon> weak(confirm);
     auto close = [self, weak] {

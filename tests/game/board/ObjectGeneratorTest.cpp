@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/TQGameManager.h"
 #include "data/stage/JsonToObjectUtil.h"
 #include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/app/HeadlessDriver.h"

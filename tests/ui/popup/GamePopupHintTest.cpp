@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
 #include "platform/ui/Graphic.h"

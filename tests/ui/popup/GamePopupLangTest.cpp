@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
-#include "ui/widgets/UiKit.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
+#include "ui/widgets/UiKit.h"
 #include "util/TQResourceCommon.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelState.h"
 #include "data/entities/StageEntity.h"
