@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "StageContext.h"
+#include "platform/io/Json.h"
 #include "app/verify/ContentVerifier.h"
 #include "app/verify/DotPlaces.h"
 #include "app/verify/Perturbation.h"
@@ -25,7 +26,7 @@ namespace editor {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 constexpr int kCheckJobs = 3;
 constexpr std::size_t kMaxReportBytes = 4u << 20;
@@ -86,7 +87,7 @@ fs::path StageCheck::GameProgram() {
     return Self.parent_path() / "linefuse";
 }
 
-bool StageCheck::Start(const std::string& Document, const nlohmann::ordered_json& Solution,
+bool StageCheck::Start(const std::string& Document, const lf::Json& Solution,
                        const StageContext& Context, std::string& Error) {
     if (pid_ > 0) {
         Error = "a check is running already";

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 #include <string>
 #include <vector>
 
@@ -48,7 +48,7 @@ class StageCheck {
 
     // Starts the check; false with the reason when it could not be started (no game program beside the
     // editor, a scratch folder that cannot be written, a solution that is not a touch script).
-    bool Start(const std::string& Document, const nlohmann::ordered_json& Solution, const StageContext& Context,
+    bool Start(const std::string& Document, const lf::Json& Solution, const StageContext& Context,
                std::string& Error);
     // Stops a check still running and forgets the last one.
     void Reset();

@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
+
+#include "platform/io/Json.h"
 #include <string>
 
 namespace verify_test {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 inline std::string Number(double v) {
     char text[32];
