@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/verify/ContentVerifier.h"
 #include "app/verify/VerifyFixture.h"
 #include "support/ContentServerFixture.h"
 #include "support/RunProgram.h"
@@ -20,7 +21,7 @@ lf::testing::ProgramResult Linefuse(const std::vector<std::string>& args) {
 }
 
 // The table row of `stage` split into its columns: stage, level, lines, points, frames, perturbed, no
-// touches, verdict. Empty when the output has no such row.
+// touches, dots, late, slow, verdict. Empty when the output has no such row.
 std::vector<std::string> Row(const std::string& out, int stage) {
     std::istringstream lines(out);
     std::string line;
@@ -41,6 +42,7 @@ std::vector<std::string> Row(const std::string& out, int stage) {
             noTouch += " " + second;
         }
         cols.push_back(noTouch);
+        for (int i = 0; i < 3 && words >> w;) cols.push_back(w), ++i;
         std::string rest;
         std::getline(words, rest);
         cols.push_back(rest.substr(rest.find_first_not_of(' ')));
@@ -62,52 +64,131 @@ class ContentVerifierTest : public ::testing::Test {
 };
 
 TEST_F(ContentVerifierTest, EveryStageGetsAVerdictAndOneFailureFailsTheRun) {
-    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--jobs", "8"});
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--jobs", "4"});
     EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    enum { Stage, Level, Lines, Points, Frames, Perturbed, NoTouch, Dots, Late, Slow, Verdict, Columns };
 
     const auto sound = Row(r.Out, 1);
-    ASSERT_EQ(sound.size(), 8u) << r.Out;
-    EXPECT_EQ(sound[1], "1");
-    EXPECT_EQ(sound[2], "1");  // one line
-    EXPECT_EQ(sound[3], "8");  // its touch points
-    EXPECT_GT(std::stoi(sound[4]), 27) << "cleared after the line ends";
-    EXPECT_LE(std::stoi(sound[4]), 2400);
-    EXPECT_EQ(sound[5], "10/10");
-    EXPECT_EQ(sound[6], "not cleared");
-    EXPECT_EQ(sound[7], "PASS");
+    ASSERT_EQ(sound.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_EQ(sound[Level], "1");
+    EXPECT_EQ(sound[Lines], "1");
+    EXPECT_EQ(sound[Points], "8");  // its touch points
+    EXPECT_GT(std::stoi(sound[Frames]), 27) << "cleared after the line ends";
+    EXPECT_LE(std::stoi(sound[Frames]), 2400);
+    EXPECT_EQ(sound[Perturbed], "10/10");
+    EXPECT_EQ(sound[NoTouch], "not cleared");
+    EXPECT_EQ(sound[Dots], "12/12") << "no dot clears it";
+    EXPECT_EQ(sound[Late], "3/3");
+    EXPECT_GT(std::stoi(sound[Slow]), std::stoi(sound[Frames])) << "a slower line lands later";
+    EXPECT_EQ(sound[Verdict], "PASS");
 
     const auto useless = Row(r.Out, 2);
-    ASSERT_EQ(useless.size(), 8u) << r.Out;
-    EXPECT_EQ(useless[4], "-");
-    EXPECT_EQ(useless[5], "0/10");
-    EXPECT_NE(useless[7].find("FAIL: the solution does not clear it within 2400 frames"), std::string::npos)
-        << useless[7];
-    EXPECT_NE(useless[7].find("0 of 10 trials (7 needed)"), std::string::npos) << useless[7];
+    ASSERT_EQ(useless.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_EQ(useless[Frames], "-");
+    EXPECT_EQ(useless[Perturbed], "0/10");
+    EXPECT_EQ(useless[Late], "0/3");
+    EXPECT_EQ(useless[Slow], "-");
+    EXPECT_NE(useless[Verdict].find("FAIL: the solution does not clear it within 2400 frames"), std::string::npos)
+        << useless[Verdict];
+    EXPECT_NE(useless[Verdict].find("0 of 10 trials (7 needed)"), std::string::npos) << useless[Verdict];
+    EXPECT_NE(useless[Verdict].find("drawn 0.25, 0.5 or 1 s late it does not clear within 2400 frames"),
+              std::string::npos)
+        << useless[Verdict];
+    EXPECT_NE(useless[Verdict].find("drawn 3 times slower it does not clear within 2400 frames"), std::string::npos)
+        << useless[Verdict];
 
     const auto empty = Row(r.Out, 3);
-    ASSERT_EQ(empty.size(), 8u) << r.Out;
-    EXPECT_EQ(empty[2], "-");
-    EXPECT_EQ(empty[6].rfind("cleared ", 0), 0u) << empty[6];
-    EXPECT_NE(empty[7].find("no recorded solution (solutions/0003.json)"), std::string::npos) << empty[7];
-    EXPECT_NE(empty[7].find("; it clears without touches (on frame " + empty[6].substr(8) + ")"),
+    ASSERT_EQ(empty.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_EQ(empty[Lines], "-");
+    EXPECT_EQ(empty[NoTouch].rfind("cleared ", 0), 0u) << empty[NoTouch];
+    EXPECT_NE(empty[Verdict].find("no recorded solution (solutions/0003.json)"), std::string::npos)
+        << empty[Verdict];
+    EXPECT_NE(empty[Verdict].find("; it clears without touches (on frame " + empty[NoTouch].substr(8) + ")"),
               std::string::npos)
-        << empty[7];
+        << empty[Verdict];
 
     const auto missing = Row(r.Out, 4);
-    ASSERT_EQ(missing.size(), 8u) << r.Out;
-    EXPECT_EQ(missing[6], "-");
-    EXPECT_NE(missing[7].find("no stage document 0004.json"), std::string::npos) << missing[7];
+    ASSERT_EQ(missing.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_EQ(missing[NoTouch], "-");
+    EXPECT_EQ(missing[Dots], "-");
+    EXPECT_NE(missing[Verdict].find("no stage document 0004.json"), std::string::npos) << missing[Verdict];
 
-    EXPECT_EQ(r.Out.rfind("stage level lines points frames perturbed no touches", 0), 0u) << r.Out;
-    EXPECT_NE(r.Out.find("\n1 of 4 stages pass; failing: 2, 3, 4 (seed 1, 8 jobs, "), std::string::npos)
+    // Any line releases stage 5's pieces: its "solution" clears it, and so does every dot.
+    const auto released = Row(r.Out, 5);
+    ASSERT_EQ(released.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_NE(released[Frames], "-");
+    EXPECT_EQ(released[NoTouch], "not cleared");
+    EXPECT_EQ(released[Dots], "0/12");
+    EXPECT_NE(released[Verdict].find("FAIL: dots clear it: ("), std::string::npos) << released[Verdict];
+    EXPECT_NE(released[Verdict].find(", and 8 more"), std::string::npos) << "four listed" << released[Verdict];
+
+    // Stage 6's line comes at the last moment: on time it clears; later or slower it does not.
+    const auto lastMoment = Row(r.Out, 6);
+    ASSERT_EQ(lastMoment.size(), std::size_t{Columns}) << r.Out;
+    EXPECT_LE(std::stoi(lastMoment[Frames]), 2400);
+    EXPECT_GT(std::stoi(lastMoment[Frames]), 2400 - 15);
+    EXPECT_EQ(lastMoment[Dots], "12/12");
+    EXPECT_EQ(lastMoment[Late], "0/3");
+    EXPECT_EQ(lastMoment[Slow], "-");
+    EXPECT_LT(std::stoi(lastMoment[Perturbed]), 10) << "some moved trials start too late";
+    EXPECT_NE(lastMoment[Verdict].find("drawn 0.25, 0.5 or 1 s late"), std::string::npos) << lastMoment[Verdict];
+    EXPECT_NE(lastMoment[Verdict].find("drawn 3 times slower"), std::string::npos) << lastMoment[Verdict];
+    EXPECT_EQ(lastMoment[Verdict].find("solution does not clear"), std::string::npos) << lastMoment[Verdict];
+
+    EXPECT_EQ(r.Out.rfind("stage level lines points frames perturbed no touches      dots late  slow verdict\n", 0),
+              0u)
         << r.Out;
+    EXPECT_NE(r.Out.find("\n1 of 6 stages pass; failing: 2, 3, 4, 5, 6 (seed 1, 4 jobs, "), std::string::npos)
+        << r.Out;
+}
+
+TEST_F(ContentVerifierTest, KnownFailingStagesAreReportedWithoutFailingTheRunUntilTheyPass) {
+    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "# being redesigned\n5  # dots\n");
+    auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    const auto released = Row(r.Out, 5);
+    ASSERT_FALSE(released.empty()) << r.Out;
+    EXPECT_EQ(released.back().rfind("KNOWN: dots clear it", 0), 0u) << released.back();
+    EXPECT_NE(r.Out.find("\n1 of 2 stages pass; known failing (known-failing-stages.txt): 5 (seed 1, "),
+              std::string::npos)
+        << r.Out;
+
+    // A listed stage that passes fails the run, so the list cannot outlive its stages' repairs.
+    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "1 5\n");
+    r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    EXPECT_NE(Row(r.Out, 1).back().find("FAIL: it passes: take it off known-failing-stages.txt"), std::string::npos)
+        << r.Out;
+
+    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "5 x\n");
+    r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("known-failing-stages.txt:1: expected stage numbers, got 'x'"), std::string::npos) << r.Err;
+}
+
+TEST_F(ContentVerifierTest, TheDotGridCanBeTakenWholeOrFiner) {
+    auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "5", "--verify-dots", "3",
+                       "--verify-dot-spacing", "1.1"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    ASSERT_FALSE(Row(r.Out, 5).empty()) << r.Out;
+    EXPECT_EQ(Row(r.Out, 5)[7], "0/3");
+    EXPECT_NE(Row(r.Out, 5).back().find("dots clear it: ("), std::string::npos);
+    EXPECT_EQ(Row(r.Out, 5).back().find("more"), std::string::npos) << "three places only";
+
+    // Every place of a coarse grid: fewer than 12 of them are too few to prove anything.
+    r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1", "--verify-dots", "0",
+                  "--verify-dot-spacing", "2.5"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    const auto coarse = Row(r.Out, 1);
+    ASSERT_FALSE(coarse.empty()) << r.Out;
+    EXPECT_NE(coarse.back().find("empty places for dots (12 needed)"), std::string::npos) << coarse.back();
 }
 
 TEST_F(ContentVerifierTest, TheStageListLimitsTheRunAndUnknownStagesAreUsageErrors) {
     auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,3-3"});
     EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
-    EXPECT_EQ(Row(r.Out, 1).size(), 8u);
-    EXPECT_EQ(Row(r.Out, 3).size(), 8u);
+    EXPECT_EQ(Row(r.Out, 1).size(), 11u);
+    EXPECT_EQ(Row(r.Out, 3).size(), 11u);
     EXPECT_TRUE(Row(r.Out, 2).empty()) << r.Out;
     EXPECT_TRUE(Row(r.Out, 4).empty()) << r.Out;
 
@@ -119,10 +200,12 @@ TEST_F(ContentVerifierTest, TheStageListLimitsTheRunAndUnknownStagesAreUsageErro
         std::vector<std::string> Args;
         const char* Message;
     } cases[] = {
-        {{"--verify-stages", "2-9"}, "no stage 5, 6, 7, 8, 9 in tables/stage.json"},
+        {{"--verify-stages", "2-9"}, "no stage 7, 8, 9 in tables/stage.json"},
         {{"--verify-stages", "3,,4"}, "--verify-stages: expected stage numbers"},
         {{"--verify-stages", "5-2"}, "--verify-stages: expected stage numbers"},
         {{"--jobs", "0"}, "--jobs: expected a whole number from 1 to 256"},
+        {{"--verify-dots", "-1"}, "--verify-dots: expected a whole number from 0 to 10000"},
+        {{"--verify-dot-spacing", "0.01"}, "--verify-dot-spacing: expected world units from 0.05 to 10"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--verify-content", dir_.Path()};
@@ -144,9 +227,12 @@ TEST_F(ContentVerifierTest, APlayPastTheTimeLimitFailsItsStageInsteadOfHangingTh
                              "--verify-time-limit", "0.01"});
     EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
     const auto row = Row(r.Out, 1);
-    ASSERT_EQ(row.size(), 8u) << r.Out;
+    ASSERT_EQ(row.size(), 11u) << r.Out;
     EXPECT_EQ(row[5], "0/10");
-    EXPECT_EQ(Count(row[7], "took longer than 0.01 s and was stopped"), 12) << row[7];
+    // The look for empty places is stopped too, so there are no dot plays: the play without touches,
+    // the solution, ten moved trials, three late plays and the slow one.
+    EXPECT_EQ(Count(row[10], "took longer than 0.01 s and was stopped"), 17) << row[10];
+    EXPECT_EQ(row[7], "-");
 }
 
 // Script frame 1 is the frame in which the board is built in both, so a designer's single-stage run and
@@ -161,7 +247,7 @@ TEST_F(VerifierAgreesWithStageRunTest, TheSolutionClearsOnTheSameFrameBothWays) 
     const auto verified =
         Linefuse({"--headless", "--verify-content", content.Path(), "--verify-stages", "1"});
     const auto row = Row(verified.Out, 1);
-    ASSERT_EQ(row.size(), 8u) << verified.Out << verified.Err;
+    ASSERT_EQ(row.size(), 11u) << verified.Out << verified.Err;
 
     const auto single =
         Linefuse({"--headless", "--content-url", "http://127.0.0.1:" + std::to_string(port_), "--data-dir",

@@ -4,6 +4,10 @@
 //   stage 2  the same board; its "solution" is a short line in an empty corner, which clears nothing
 //   stage 3  a board without pieces (it clears at once, with no touches) and no solution
 //   stage 4  a row whose document is missing
+//   stage 5  one ball right above the other: any line at all releases it onto its partner, so the short
+//            line of stage 2 "solves" it, and so does a dot anywhere
+//   stage 6  the ramp, its sound solution drawn only at the last moment (late or slow, the clear comes
+//            after the 2400 frames)
 // The parameter and level-colour tables are the repository's own, so a stage plays as in the game.
 #include <filesystem>
 #include <fstream>
@@ -71,6 +75,24 @@ inline Json UselessSolution() {
     return Stroke(20, {{60.0, 200.0}, {80.0, 200.0}, {100.0, 200.0}});
 }
 
+// One ball held right above the other on a floor.
+inline Json ReleaseDocument() {
+    Json doc;
+    doc["colors"] = Json::array({Entry(0.6, 1.0, 0.45, 0.45, "Ball1", "FFFFFF"),
+                                 Entry(0.6, -1.2, 0.45, 0.45, "Ball1", "FFFFFF")});
+    doc["gimmicks"] = Json::array({Entry(0.6, -1.6, 1.6, 0.3, "Wall", "5B6B7A")});
+    return doc;
+}
+
+// The frame on which the ramp's line is drawn in stage 6: its clear comes about 130 frames later, just
+// within the 2400 frames; 15 frames later, or slower, it does not.
+constexpr int kLastMomentFrame = 2262;
+
+inline Json LastMomentSolution() {
+    return Stroke(kLastMomentFrame,
+                  {{127.1, 608.9}, {130.0, 608.0}, {208.8, 583.0}, {287.5, 558.0}, {366.2, 533.0}, {445.0, 508.0}});
+}
+
 inline void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -93,13 +115,18 @@ inline void WriteFixture(const fs::path& root) {
     fs::create_directories(root / "tables");
     fs::copy_file(repo / "parameter.json", root / "tables" / "parameter.json");
     fs::copy_file(repo / "stage_color.json", root / "tables" / "stage_color.json");
-    Json stages{{"rows", Json::array({StageRow(1, 1), StageRow(2, 2), StageRow(3, 3), StageRow(4, 4)})}};
+    Json stages{{"rows", Json::array({StageRow(1, 1), StageRow(2, 2), StageRow(3, 3), StageRow(4, 4),
+                                      StageRow(5, 5), StageRow(6, 6)})}};
     WriteText(root / "tables" / "stage.json", stages.dump(2));
     WriteText(root / "stages" / "0001.json", RampDocument().dump(2));
     WriteText(root / "stages" / "0002.json", RampDocument().dump(2));
     WriteText(root / "stages" / "0003.json", "{}");
     WriteText(root / "solutions" / "0001.json", RampSolution().dump());
     WriteText(root / "solutions" / "0002.json", UselessSolution().dump());
+    WriteText(root / "stages" / "0005.json", ReleaseDocument().dump(2));
+    WriteText(root / "solutions" / "0005.json", UselessSolution().dump());
+    WriteText(root / "stages" / "0006.json", RampDocument().dump(2));
+    WriteText(root / "solutions" / "0006.json", LastMomentSolution().dump());
 }
 
 }  // namespace verify_test
