@@ -20,6 +20,7 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
+#include "services/DisplayLanguage.h"
 #include "services/PushService.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
@@ -222,6 +223,9 @@ lf::Routine TQGameManager::InitGameSettings() {
     Data = GD::I();
     if (!Data) co_return;
     Data->InitPlayerDAO();
+    // The loading screen and the first-run language choice already speak the player's (or the system's)
+    // language.
+    DisplayLanguage::ApplyPlayerLanguage();
     TQAdvancedDebugLog::SetLogEnabled(false);
     Data->StartRoutine(Data->GetMasterDataAsync(true, true));
 }
@@ -318,6 +322,8 @@ void TQGameManager::Init() {
         Audio->SetBgmVolume(Player.BgmVolume);
     }
     CommonService->BgmId = CommonService->GetStageBgmRandomId();
+
+    DisplayLanguage::Apply(Model.PlayerEntity.Peek().LanguageType);
 
     IsMasterCached = true;
     IsInMaintenance = false;
