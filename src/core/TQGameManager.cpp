@@ -141,7 +141,11 @@ lf::Routine TQGameManager::InitGameSettings() {
     co_await std::move(Copy);
     Data = GD::I();
     if (!Data) co_return;
-    Data->InitPlayerDAO();
+    // Waits behind the storage popup while the database is locked, full or cannot be written.
+    lf::Routine Open = Data->OpenPlayerData();
+    co_await std::move(Open);
+    Data = GD::I();
+    if (!Data) co_return;
     TQAdvancedDebugLog::SetLogEnabled(false);
     Data->StartRoutine(Data->GetMasterDataAsync(true, true));
 }
@@ -215,10 +219,9 @@ void TQGameManager::Init() {
     ::TQDataManagerModel& Model = *Data->TQDataManagerModel;
     EntityService->SetModel(&Model);
 
-    Data->GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
-    Data->GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
-    Data->GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity,
-                                                 PlayerAnalyticsEntity::TableName);
+    // A read that failed would look like a first launch (and unlock level 1 over the stored progress):
+    // stop here; the data manager tells the player and tries again.
+    if (!Data->LoadPlayerRecords()) return;
 
     Model.StageJsonList.clear();
     Model.LevelList.clear();

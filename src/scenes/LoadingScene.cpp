@@ -133,6 +133,7 @@ void LoadingScene::Register() {
 
 const char* LoadingView::StatusText(int CurrentDownload, const char* Phase) {
     if (std::strcmp(Phase, "maintenance") == 0) return "";
+    if (std::strcmp(Phase, "storage") == 0) return "";  // the popup says what is wrong with the data
     if (std::strcmp(Phase, "error") == 0) return "Could not reach the server";
     if (std::strcmp(Phase, "forceUpdate") == 0) return "A new version is required";
     if (std::strcmp(Phase, "ready") == 0) return "Ready!";

@@ -1,15 +1,24 @@
 #include "data/master/PopupMasterLoadError.h"
 
+#include <utility>
+
 #include "core/GlobalWord.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Templates.h"
+#include "platform/ui/Graphic.h"
 #include "ui/popup/GlobalSortOrder.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
 #include "util/TQAdvancedDebugLog.h"
 
 void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
+    ShowIfPossible(std::move(OnTapOkCB), GlobalWord::FailDownloadMasterdataWord,
+                   GlobalWord::FailDownloadMasterdataBtnWord);
+}
+
+void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB, const std::string& Title,
+                                          const std::string& Button, const std::string& Description) {
     if (IsVisible()) return;
     lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
     PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
@@ -19,7 +28,10 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
         return;
     }
     Instance = lf::Handle<PopupCommon>(Popup);
-    Popup->InitWithBtn(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord);
+    Popup->InitWithBtn(Title, Button);
+    if (!Description.empty()) Popup->Init(Title, Description);
+    // The built-in texts about the data are longer than "Network is unstable...": they may take two lines.
+    if (lf::ui::Label* Heading = Popup->Title()) Heading->Wrap = true;
     Popup->MakeCanvasOverlay();
     Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
     if (OnTapOkCB) {
@@ -38,8 +50,8 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
     Popup->CloseEvent = [] {};
     Popup->HideCloseButton();  // it would do nothing, so it is not offered
     Popup->Show(nullptr);
-    lf::app::HeadlessReport::Set("popup", GlobalWord::FailDownloadMasterdataWord);
-    lf::app::HeadlessReport::Set("popupButton", GlobalWord::FailDownloadMasterdataBtnWord);
+    lf::app::HeadlessReport::Set("popup", Title);
+    lf::app::HeadlessReport::Set("popupButton", Button);
 }
 
 void PopupMasterLoadError::HideIfNeeded() {

@@ -1,7 +1,9 @@
 #pragma once
-// The one master-data error popup ("Network is unstable..." with RETRY), above everything (sorting order
-// 2000 on its own overlay root). At most one exists: a failure reported while it shows adds nothing.
+// The one start-up error popup ("Network is unstable..." with RETRY, or a built-in text about the
+// database with its own button), above everything (sorting order 2000 on its own overlay root). At most
+// one exists: a failure reported while it shows adds nothing.
 #include <functional>
+#include <string>
 
 #include "platform/scene/Handle.h"
 
@@ -16,6 +18,10 @@ class PopupMasterLoadError {
     // calls it at once and is re-armed one second later; without one the button is hidden. The
     // background and the close button do nothing.
     static void ShowIfPossible(std::function<void()> OnTapOkCB);
+    // The same with another title (wrapped to the panel's width when long) and button caption, and a
+    // line of description under the title.
+    static void ShowIfPossible(std::function<void()> OnTapOkCB, const std::string& Title,
+                               const std::string& Button, const std::string& Description = "");
     // Hides and destroys the popup on screen, if any.
     static void HideIfNeeded();
     static bool IsVisible();

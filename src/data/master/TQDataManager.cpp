@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "core/GlobalParameter.h"
@@ -19,6 +20,7 @@
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
+#include "platform/app/Termination.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
@@ -71,6 +73,19 @@ void AddStepTime(const char* Step, StepClock::time_point Since) {
                                        : nlohmann::ordered_json::object();
     Steps[Step] = Steps.value(Step, 0.0) + Ms;
     lf::app::HeadlessReport::Set("startupSteps", std::move(Steps));
+}
+
+lf::db::ErrorKind KindOf(DatabaseGuard::Outcome O) {
+    switch (O) {
+        case DatabaseGuard::Outcome::InUse:
+            return lf::db::ErrorKind::Busy;
+        case DatabaseGuard::Outcome::NoSpace:
+            return lf::db::ErrorKind::NoSpace;
+        case DatabaseGuard::Outcome::ReadOnly:
+            return lf::db::ErrorKind::ReadOnly;
+        default:
+            return lf::db::ErrorKind::None;
+    }
 }
 
 const char* FileStep(DownloadTypes Type) {
@@ -139,23 +154,119 @@ lf::Routine TQDataManager::CopyDataFile() {
 
 bool TQDataManager::InitPlayerDAO() {
     // A database that does not open with the key would make every later read and save fail silently:
-    // keep it aside under a dated name and start a new one (the guard logs what it did).
-    std::string MovedTo;
-    if (DatabaseGuard::CheckAndRecover(static_cast<std::int64_t>(std::time(nullptr)), &MovedTo) ==
-        DatabaseGuard::Outcome::SetAside) {
+    // keep it aside under a dated name and start a new one (the guard logs what it did). One that is only
+    // locked, on a full disk or unwritable is left as it is, and nothing is opened until it can be used.
+    (void)lf::db::TakeStorageTrouble();
+    std::string MovedTo, Why;
+    const DatabaseGuard::Outcome Checked =
+        DatabaseGuard::CheckAndRecover(static_cast<std::int64_t>(std::time(nullptr)), &MovedTo, &Why);
+    if (DatabaseGuard::IsStorageTrouble(Checked)) {
+        storageTrouble_ = KindOf(Checked);
+        TQAdvancedDebugLog::LogWarning(std::string("database: ") + lf::db::ToString(storageTrouble_) + " (" +
+                                       Why + "); nothing is changed until it can be used");
+        lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(storageTrouble_));
+        return false;
+    }
+    if (Checked == DatabaseGuard::Outcome::SetAside) {
         TQAdvancedDebugLog::LogWarning("database: the damaged file was kept as " + MovedTo);
         lf::app::HeadlessReport::Set("databaseSetAside", std::filesystem::path(MovedTo).filename().string());
+        setAsideNotice_ = true;
     }
-    PlayerDAO = std::make_unique<::PlayerDAO>();
-    PlayerLevelDAO = std::make_unique<::PlayerDAO>();
-    PlayerStageDAO = std::make_unique<::PlayerDAO>();
-    PlayerAnalyticsDAO = std::make_unique<::PlayerDAO>();
-    PlayerDAO->InitPlayerDAO<PlayerEntity>();
-    PlayerLevelDAO->InitPlayerDAO<PlayerLevelEntity>();
-    PlayerStageDAO->InitPlayerDAO<PlayerStageEntity>();
-    PlayerAnalyticsDAO->InitPlayerDAO<PlayerAnalyticsEntity>();
+    // The access objects become the manager's only once the player's record has been read: a save made
+    // before that would write defaults over the player's progress.
+    auto Info = std::make_unique<::PlayerDAO>();
+    auto Levels = std::make_unique<::PlayerDAO>();
+    auto Stages = std::make_unique<::PlayerDAO>();
+    auto Analytics = std::make_unique<::PlayerDAO>();
+    Info->InitPlayerDAO<PlayerEntity>();
+    Levels->InitPlayerDAO<PlayerLevelEntity>();
+    Stages->InitPlayerDAO<PlayerStageEntity>();
+    Analytics->InitPlayerDAO<PlayerAnalyticsEntity>();
     GetEntityData<PlayerEntity>("1", TQDataManagerModel->PlayerEntity, PlayerEntity::TableName);
+    if (const lf::db::ErrorKind Trouble = lf::db::TakeStorageTrouble(); Trouble != lf::db::ErrorKind::None) {
+        storageTrouble_ = Trouble;
+        TQAdvancedDebugLog::LogWarning(std::string("database: the player's tables could not be opened: ") +
+                                       lf::db::ToString(Trouble));
+        lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
+        return false;
+    }
+    PlayerDAO = std::move(Info);
+    PlayerLevelDAO = std::move(Levels);
+    PlayerStageDAO = std::move(Stages);
+    PlayerAnalyticsDAO = std::move(Analytics);
+    storageTrouble_ = lf::db::ErrorKind::None;
+    playerLoaded_ = true;
+    if (lf::app::HeadlessReport::Has("databaseTrouble")) lf::app::HeadlessReport::Set("databaseTrouble", "none");
     return true;
+}
+
+lf::Routine TQDataManager::OpenPlayerData() {
+    while (!InitPlayerDAO()) {
+        // The flag outlives this routine if the manager goes first: the popup's button may still be tapped.
+        auto Retry = std::make_shared<bool>(false);
+        ShowStorageTrouble(storageTrouble_, [Retry] { *Retry = true; });
+        while (!*Retry) co_await lf::NextFrame{};
+        PopupMasterLoadError::HideIfNeeded();
+    }
+    if (setAsideNotice_) {
+        setAsideNotice_ = false;
+        SetPhase("storage");
+        auto Seen = std::make_shared<bool>(false);
+        PopupMasterLoadError::ShowIfPossible([Seen] { *Seen = true; },
+                                             GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()),
+                                             GlobalWord::OkBtnWord,
+                                             GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()));
+        while (!*Seen && PopupMasterLoadError::IsVisible()) co_await lf::NextFrame{};
+        PopupMasterLoadError::HideIfNeeded();
+        SetPhase("loading");
+    }
+}
+
+bool TQDataManager::LoadPlayerRecords() {
+    ::TQDataManagerModel& Model = *TQDataManagerModel;
+    (void)lf::db::TakeStorageTrouble();
+    GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
+    GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
+    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity, PlayerAnalyticsEntity::TableName);
+    storageTrouble_ = lf::db::TakeStorageTrouble();
+    if (storageTrouble_ == lf::db::ErrorKind::None) return true;
+    TQAdvancedDebugLog::LogWarning(std::string("database: the player's records could not be read: ") +
+                                   lf::db::ToString(storageTrouble_));
+    lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(storageTrouble_));
+    return false;
+}
+
+void TQDataManager::ShowStorageTrouble(lf::db::ErrorKind Kind, std::function<void()> OnRetry) {
+    const GlobalWord::Texts* Text = &GlobalWord::DataNotWritableWord;
+    if (Kind == lf::db::ErrorKind::Busy) Text = &GlobalWord::DataInUseWord;
+    if (Kind == lf::db::ErrorKind::NoSpace) Text = &GlobalWord::NoDiskSpaceWord;
+    SetPhase("storage");
+    PopupMasterLoadError::ShowIfPossible(std::move(OnRetry), GlobalWord::In(*Text, BuiltInLanguage()),
+                                         GlobalWord::FailDownloadMasterdataBtnWord);
+}
+
+void TQDataManager::OnSaveFailed(lf::db::ErrorKind Kind) {
+    if (!lf::db::IsStorageTrouble(Kind) || lf::app::Termination::Requested()) return;
+    storageTrouble_ = Kind;
+    lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Kind));
+    if (PopupMasterLoadError::IsVisible()) return;
+    const std::string Phase = phase_;
+    lf::Handle<TQDataManager> Self(this);
+    ShowStorageTrouble(Kind, [Self, Phase] {
+        PopupMasterLoadError::HideIfNeeded();
+        if (TQDataManager* Manager = Self.Get()) {
+            Manager->SetPhase(Phase);
+            if (Manager->TQDataManagerModel) Manager->TQDataManagerModel->SavePlayerData();
+        }
+    });
+}
+
+int TQDataManager::BuiltInLanguage() const {
+    if (playerLoaded_ && TQDataManagerModel) {
+        const ::PlayerEntity& Player = TQDataManagerModel->PlayerEntity.Peek();
+        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType)) return Player.LanguageType;
+    }
+    return GlobalWord::SystemLanguage();
 }
 
 std::uint64_t TQDataManager::DownloadReceived() const {
@@ -173,6 +284,8 @@ void TQDataManager::SetPhase(const std::string& Phase) {
 
 lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
     currentDownload_ = Type;
+    // What the database reports from here on belongs to this file's download and store.
+    (void)lf::db::TakeStorageTrouble();
     request_ = std::make_unique<lf::net::WebRequest>(TQDataManagerModel->GetDownloadURL(Type),
                                                      lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds()});
     return *request_;
@@ -345,6 +458,19 @@ void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
 }
 
 void TQDataManager::FailDownloadMasterData() {
+    // A file that could not be stored because of the disk or a lock is not a network failure: the
+    // player is told what it is. Either way the button restarts the whole sequence.
+    if (const lf::db::ErrorKind Trouble = lf::db::TakeStorageTrouble(); lf::db::IsStorageTrouble(Trouble)) {
+        storageTrouble_ = Trouble;
+        lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
+        lf::Handle<TQDataManager> Self(this);
+        ShowStorageTrouble(Trouble, [Self] {
+            PopupMasterLoadError::HideIfNeeded();
+            if (TQDataManager* Manager = Self.Get())
+                Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+        });
+        return;
+    }
     SetPhase("error");
     lf::Handle<TQDataManager> Self(this);
     PopupMasterLoadError::ShowIfPossible([Self] {
@@ -390,6 +516,16 @@ lf::Routine TQDataManager::DoInitData() {
     const StepClock::time_point Since = StepClock::now();
     SVC::Common().RefreshAppVersion();
     GM::I()->Init();
+    if (!GM::I()->IsMasterCached) {
+        // The player's records could not be read (Init stopped before anything was decided from them):
+        // the player is told why, and the button tries the final load again.
+        lf::Handle<TQDataManager> Self(this);
+        ShowStorageTrouble(storageTrouble_, [Self] {
+            PopupMasterLoadError::HideIfNeeded();
+            if (TQDataManager* Manager = Self.Get()) Manager->InitData();
+        });
+        co_return;
+    }
     OnInitDataFinished();
     // The change of scene it asks for happens at the end of the frame and belongs to the rest.
     AddStepTime("init", Since);
