@@ -9,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalWord.h"
 #include "support/RunProgram.h"
+#include "data/entities/LanguageType.h"
+#include "util/GlobalWord.h"
 
 namespace {
 

@@ -26,7 +26,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalWord.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
@@ -35,6 +34,8 @@
 #include "support/ContentServerFixture.h"
 #include "support/RunProgram.h"
 #include "tools/ToolProcess.h"
+#include "data/entities/LanguageType.h"
+#include "util/GlobalWord.h"
 
 namespace {
 

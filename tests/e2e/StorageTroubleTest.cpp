@@ -10,13 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/BaseDAO.h"
 #include "data/entities/EntityConverter.h"
+#include "data/master/GD.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
@@ -26,7 +25,9 @@
 #include "platform/ui/Graphic.h"
 #include "support/ContentServerFixture.h"
 #include "tools/ToolProcess.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupCommon.h"
+#include "util/GlobalWord.h"
 
 namespace {
 

@@ -6,32 +6,22 @@
 #include <memory>
 #include <utility>
 
-#include "core/GlobalParameter.h"
-#include "core/GlobalSceneName.h"
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
-#include "core/TQGameManager.h"
 #include "data/cache/UnlockRule.h"
 #include "data/dao/DatabaseGuard.h"
+#include "data/entities/LanguageType.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
 #include "platform/app/Termination.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Templates.h"
-#include "services/AnalyticsService.h"
-#include "services/CommonService.h"
-#include "services/StageService.h"
-#include "ui/popup/GlobalSortOrder.h"
-#include "ui/popup/Popup.h"
-#include "ui/popup/PopupCommon.h"
+#include "util/GlobalParameter.h"
+#include "util/GlobalSceneName.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQAndroidPath.h"
 #include "util/TQAppVersion.h"
@@ -202,23 +192,27 @@ bool TQDataManager::InitPlayerDAO() {
 
 lf::Routine TQDataManager::OpenPlayerData() {
     while (!InitPlayerDAO()) {
+        if (!Report.Notice) {
+            // Nobody to ask: try again every second.
+            co_await lf::RealSeconds{1.0f};
+            continue;
+        }
         // The flag outlives this routine if the manager goes first: the popup's button may still be tapped.
         auto Retry = std::make_shared<bool>(false);
         ShowStorageTrouble(storageTrouble_, [Retry] { *Retry = true; });
         while (!*Retry) co_await lf::NextFrame{};
-        PopupMasterLoadError::HideIfNeeded();
     }
     if (setAsideNotice_) {
         setAsideNotice_ = false;
-        SetPhase("storage");
-        auto Seen = std::make_shared<bool>(false);
-        PopupMasterLoadError::ShowIfPossible([Seen] { *Seen = true; },
-                                             GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()),
-                                             GlobalWord::OkBtnWord,
-                                             GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()));
-        while (!*Seen && PopupMasterLoadError::IsVisible()) co_await lf::NextFrame{};
-        PopupMasterLoadError::HideIfNeeded();
-        SetPhase("loading");
+        if (Report.Notice) {
+            SetPhase("storage");
+            auto Seen = std::make_shared<bool>(false);
+            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()), GlobalWord::OkBtnWord,
+                          GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()),
+                          [Seen] { *Seen = true; });
+            while (!*Seen && Report.NoticeShowing && Report.NoticeShowing()) co_await lf::NextFrame{};
+            SetPhase("loading");
+        }
     }
 }
 
@@ -241,19 +235,19 @@ void TQDataManager::ShowStorageTrouble(lf::db::ErrorKind Kind, std::function<voi
     if (Kind == lf::db::ErrorKind::Busy) Text = &GlobalWord::DataInUseWord;
     if (Kind == lf::db::ErrorKind::NoSpace) Text = &GlobalWord::NoDiskSpaceWord;
     SetPhase("storage");
-    PopupMasterLoadError::ShowIfPossible(std::move(OnRetry), GlobalWord::In(*Text, BuiltInLanguage()),
-                                         GlobalWord::FailDownloadMasterdataBtnWord);
+    if (Report.Notice)
+        Report.Notice(GlobalWord::In(*Text, BuiltInLanguage()), GlobalWord::FailDownloadMasterdataBtnWord, "",
+                      std::move(OnRetry));
 }
 
 void TQDataManager::OnSaveFailed(lf::db::ErrorKind Kind) {
     if (!lf::db::IsStorageTrouble(Kind) || lf::app::Termination::Requested()) return;
     storageTrouble_ = Kind;
     lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Kind));
-    if (PopupMasterLoadError::IsVisible()) return;
+    if (Report.NoticeShowing && Report.NoticeShowing()) return;
     const std::string Phase = phase_;
     lf::Handle<TQDataManager> Self(this);
     ShowStorageTrouble(Kind, [Self, Phase] {
-        PopupMasterLoadError::HideIfNeeded();
         if (TQDataManager* Manager = Self.Get()) {
             Manager->SetPhase(Phase);
             if (Manager->TQDataManagerModel) Manager->TQDataManagerModel->SavePlayerData();
@@ -465,16 +459,15 @@ void TQDataManager::FailDownloadMasterData() {
         lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
         lf::Handle<TQDataManager> Self(this);
         ShowStorageTrouble(Trouble, [Self] {
-            PopupMasterLoadError::HideIfNeeded();
             if (TQDataManager* Manager = Self.Get())
                 Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
         });
         return;
     }
     SetPhase("error");
+    if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
-    PopupMasterLoadError::ShowIfPossible([Self] {
-        PopupMasterLoadError::HideIfNeeded();
+    Report.Failed([Self] {
         if (TQDataManager* Manager = Self.Get())
             Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
@@ -482,46 +475,22 @@ void TQDataManager::FailDownloadMasterData() {
 
 void TQDataManager::ShowForceUpdatePopup() {
     SetPhase("forceUpdate");
-    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
-    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
-    if (!Popup) {
-        TQAdvancedDebugLog::LogError("master data: the update popup template is missing");
-        return;
-    }
-    Popup->InitWithBtn(GlobalWord::ForceUpdateWord, GlobalWord::ForceUpdateBtnWord);
-    Popup->MakeCanvasOverlay();
-    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
-    lf::Handle<PopupCommon> Self(Popup);
-    const std::string Link = TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid;
-    Popup->OkEvent = [Self, Link] {
-        lf::app::UrlOpener::Open(Link);
-        if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
-    };
-    Popup->NoEvent = [] {};
-    Popup->CloseEvent = [] {};
-    Popup->BgPanelEvent = [] {};
-    Popup->HideCloseButton();  // it would do nothing, so it is not offered
-    Popup->Show(nullptr);
-    lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
-    lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
+    if (Report.ForceUpdate) Report.ForceUpdate(TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid);
 }
 
 void TQDataManager::InitData() {
-    TQGameManager* Manager = GM::I();
-    if (Manager && Manager->IsMasterCached) return;
+    if (Report.IsMasterCached && Report.IsMasterCached()) return;
     StartRoutine(DoInitData());
 }
 
 lf::Routine TQDataManager::DoInitData() {
     const StepClock::time_point Since = StepClock::now();
-    SVC::Common().RefreshAppVersion();
-    GM::I()->Init();
-    if (!GM::I()->IsMasterCached) {
-        // The player's records could not be read (Init stopped before anything was decided from them):
-        // the player is told why, and the button tries the final load again.
+    if (Report.MasterDataStored) Report.MasterDataStored();
+    if (Report.IsMasterCached && !Report.IsMasterCached() && lf::db::IsStorageTrouble(storageTrouble_)) {
+        // The player's records could not be read (the game's initialisation stopped before anything was
+        // decided from them): the player is told why, and the button tries the final load again.
         lf::Handle<TQDataManager> Self(this);
         ShowStorageTrouble(storageTrouble_, [Self] {
-            PopupMasterLoadError::HideIfNeeded();
             if (TQDataManager* Manager = Self.Get()) Manager->InitData();
         });
         co_return;
@@ -533,13 +502,7 @@ lf::Routine TQDataManager::DoInitData() {
 }
 
 void TQDataManager::OnInitDataFinished() {
-    SVC::Analytics().IncreaseAnalyticsCount(AnalyticsService::CountType::LaunchAppCount, 1);
-    SVC::Analytics().SendLaunchAppLogEvent();
-    StageService& Stage = SVC::Stage();
-    const auto& Levels = TQDataManagerModel->PlayerLevelList.ReusableCache();
-    if (!Levels.empty() && Levels.back()) Stage.UnLockNextLevelIfNeeded(Levels.back()->Level, false);
-    Stage.CacheCellLevelInfoDict();
-    Stage.InitFirstCellLevel();
+    if (Report.InitDataFinished) Report.InitDataFinished();
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();
