@@ -89,6 +89,10 @@ void TQGameManager::WireHooks() {
         if (TQGameManager* Manager = GM::I()) Manager->IsInMaintenance = IsInMaintenance;
     };
     TQTimeUtil::ShowRetryPopup = [](std::function<void()> Retry) {
+        if (TQDataManager* Data = GD::I()) {
+            Data->FailServerTime(std::move(Retry));
+            return;
+        }
         PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
             PopupMasterLoadError::HideIfNeeded();
             if (Retry) Retry();
@@ -124,11 +128,13 @@ void TQGameManager::WireDataManager() {
         Stage.CacheCellLevelInfoDict();
         Stage.InitFirstCellLevel();
     };
-    Data->Report.Failed = [](std::function<void()> Retry) {
-        PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
-            PopupMasterLoadError::HideIfNeeded();
-            if (Retry) Retry();
-        });
+    Data->Report.Failed = [](const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+        PopupMasterLoadError::ShowIfPossible(
+            [Retry = std::move(Retry)] {
+                PopupMasterLoadError::HideIfNeeded();
+                if (Retry) Retry();
+            },
+            Title, Button);
     };
     Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
     Data->Report.Notice = [](const std::string& Title, const std::string& Button, const std::string& Description,

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "support/RunProgram.h"
 #include "data/entities/LanguageType.h"
@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 const std::string kProgram = LINEFUSE_BINARY_DIR "/linefuse";
 
 TEST(DamagedDatabase, TheGameSetsTheFileAsideAndStartsANewDatabase) {

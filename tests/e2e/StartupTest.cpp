@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
@@ -105,7 +105,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     // A raised game version: only the game file.
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "manifest.json",
-                 [](nlohmann::ordered_json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
+                 [](lf::Json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
     }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
@@ -116,7 +116,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     // every_time_update 1: both files at every start.
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
-                 [](nlohmann::ordered_json& T) { T["rows"][0]["every_time_update"] = 1; });
+                 [](lf::Json& T) { T["rows"][0]["every_time_update"] = 1; });
     }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
@@ -126,7 +126,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
 TEST_F(StartupTest, RequiredUpdateShowsTheStorePopupAndStops) {
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
-                 [](nlohmann::ordered_json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
+                 [](lf::Json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
     }));
     StartServer();
     BeginRun();
@@ -233,7 +233,10 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
     StartServer();
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); }));
-    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+    // Only the files that were stored count as downloaded.
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game"}));
+    EXPECT_EQ(GD::I()->Phase(), "unreadable");
+    EXPECT_EQ(lf::app::HeadlessReport::Extras().value("startup", std::string()), "unreadable");
     EXPECT_FALSE(GM::I()->IsMasterCached);
     ASSERT_TRUE(Publish(prd_));
     Tap(ErrorPopup()->OkButton()->Object());

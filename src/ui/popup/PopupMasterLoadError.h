@@ -1,7 +1,8 @@
 #pragma once
-// The one start-up error popup ("Network is unstable..." with RETRY, or a built-in text about the
-// database with its own button), above everything (sorting order 2000 on its own overlay root). At most
-// one exists: a failure reported while it shows adds nothing.
+// The one start-up error popup, above everything (sorting order 2000 on its own overlay root): "Network
+// is unstable..." with RETRY for a failed download or server time, or the texts the caller gives (a file
+// that downloaded but cannot be read, a database that cannot be used). At most one exists: a failure
+// reported while it shows adds nothing.
 #include <functional>
 #include <string>
 
