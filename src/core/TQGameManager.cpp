@@ -20,6 +20,7 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
+#include "services/DisplayLanguage.h"
 #include "services/PushService.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
@@ -236,6 +237,9 @@ lf::Routine TQGameManager::InitGameSettings() {
     co_await std::move(Open);
     Data = GD::I();
     if (!Data) co_return;
+    // The loading screen and the first-run language choice already speak the player's (or the system's)
+    // language.
+    DisplayLanguage::ApplyPlayerLanguage();
     TQAdvancedDebugLog::SetLogEnabled(false);
     Data->StartRoutine(Data->GetMasterDataAsync(true, true));
 }
@@ -331,6 +335,8 @@ void TQGameManager::Init() {
         Audio->SetBgmVolume(Player.BgmVolume);
     }
     CommonService->BgmId = CommonService->GetStageBgmRandomId();
+
+    DisplayLanguage::Apply(Model.PlayerEntity.Peek().LanguageType);
 
     IsMasterCached = true;
     IsInMaintenance = false;

@@ -2,17 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+
+#include "platform/app/AppInfo.h"
 
 int GlobalWord::SystemLanguage() {
-    std::string Locale;
-    for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* Value = std::getenv(Name);
-        if (Value && *Value) {
-            Locale = Value;
-            break;
-        }
-    }
+    std::string Locale = lf::app::SystemLocale();
     std::transform(Locale.begin(), Locale.end(), Locale.begin(),
                    [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
     // The numbers of LanguageType.
