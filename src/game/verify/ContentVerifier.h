@@ -8,10 +8,10 @@
 //      (Perturbation) clears it in at least 7 of 10 trials, seeded from --seed (default 1), the stage
 //      number and the trial number;
 //   3. with no touches at all it is not cleared within 600 frames (10 s of game time).
-// Each play is one worker process (WorkerPool, up to --jobs at a time; default the number of cores, at
-// most 16) that plays it as a single-stage run would (StageTrial), so the frame counts are those of
-// `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker that crashes or runs
-// past the time limit fails its stage. The rows of the table are printed in stage order as stages
+// Each play is one worker process (WorkerPool, up to --jobs at a time; default the processors the
+// process may run on, at most 16) that plays it as a single-stage run would (StageTrial), so the frame
+// counts are those of `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker
+// that crashes or runs past the time limit fails its stage. The rows of the table are printed in stage order as stages
 // complete, then a summary line. Exit code: 0 every stage passes, 1 some stage fails, 2 a usage error
 // (no such folder, a stage number of --verify-stages that the table lacks, ...).
 #include <cstdint>
@@ -37,7 +37,7 @@ constexpr std::uint64_t kDefaultSeed = 1;
 struct VerifyOptions {
     std::filesystem::path Content;
     std::vector<std::pair<int, int>> Stages;  // inclusive ranges of stage numbers; empty: every stage
-    int Jobs = 0;                             // 0: the number of cores, at most 16
+    int Jobs = 0;                             // 0: the processors it may run on, at most 16
     std::uint64_t Seed = kDefaultSeed;
     double TimeLimitSeconds = 0;  // per play; 0: the default (120 s)
 };

@@ -9,6 +9,7 @@
 #include "game/verify/VerifyFixture.h"
 #include "support/ContentServerFixture.h"
 #include "support/RunProgram.h"
+#include "support/ScopedAffinity.h"
 
 namespace {
 
@@ -101,6 +102,16 @@ TEST_F(ContentVerifierTest, EveryStageGetsAVerdictAndOneFailureFailsTheRun) {
     EXPECT_EQ(r.Out.rfind("stage level lines points frames perturbed no touches", 0), 0u) << r.Out;
     EXPECT_NE(r.Out.find("\n1 of 4 stages pass; failing: 2, 3, 4 (seed 1, 8 jobs, "), std::string::npos)
         << r.Out;
+}
+
+// Without --jobs it starts a worker per processor it may run on: two under `taskset -c 0,1`, where
+// std::thread::hardware_concurrency() would count the whole machine.
+TEST_F(ContentVerifierTest, WithoutJobsItStartsAWorkerPerProcessorItMayRunOn) {
+    lf::testing::ScopedAffinity two(2);
+    if (!two.Ok()) GTEST_SKIP() << "this machine lets the test use fewer than two processors";
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find("\nall 1 stages pass (seed 1, 2 jobs, "), std::string::npos) << r.Out;
 }
 
 TEST_F(ContentVerifierTest, TheStageListLimitsTheRunAndUnknownStagesAreUsageErrors) {
