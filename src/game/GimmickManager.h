@@ -1,14 +1,14 @@
 #pragma once
 // The game state holder: which stage document is to be played and whether the stage is stopped, in play
-// or cleared. One per application run, created and owned by the application manager; reached as
-// GIMMICK::I().
+// or cleared. One per application run, created and owned by the application manager, which makes it the
+// current one (SetCurrent) while it lives; reached as GIMMICK::I().
 //
 // GameState is an observable value that is replaced, not reset: LoadStageEntity puts a fresh value holding
 // Stop in place, stage building (GimmickModel) a fresh one holding Play, and the clear test (GameObserver)
 // sets the current one to Clear. Readers poll it every frame; a reader that kept an old value object keeps
 // seeing that object's state. Before the first stage load it holds no value object (IsPlay() is false).
 #include <memory>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "platform/rx/ReactiveProperty.h"
 
@@ -24,7 +24,7 @@ class GimmickManager {
 
     std::shared_ptr<StateValue> GameState;
     // The parsed stage document (null before the first load, or for a text that is not JSON).
-    nlohmann::ordered_json StageJson;
+    lf::Json StageJson;
 
     // Prepares a stage for play: GameState ← a new value holding Stop; StageJson ← the parse of the
     // stage's document text ("0" stands for "{}"). A stage whose document record is missing is logged and
@@ -42,9 +42,12 @@ class GimmickManager {
 
     // The same as GIMMICK::I().
     static GimmickManager& I();
+    // The application manager's holder (null before it has created one and after it is gone).
+    static GimmickManager* Current();
+    static void SetCurrent(GimmickManager* Holder);
 };
 
 struct GIMMICK {
-    // The application manager's game state holder.
+    // The application manager's game state holder (a programming error while there is none).
     static GimmickManager& I();
 };

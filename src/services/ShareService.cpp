@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -17,9 +16,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Gallery.h"
-#include "scenes/ui/SharePopupTemplate.h"
-#include "ui/popup/Popup.h"
-#include "ui/popup/PopupShare.h"
+#include "services/SVC.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
@@ -41,7 +38,7 @@ PlayerEntity* Player() {
 }
 
 std::int64_t Interval() {
-    const float v = GM::I() ? GM::I()->GetParam("interval_of_share") : 0.0f;
+    const float v = SVC::GetParam("interval_of_share");
     if (!std::isfinite(v)) return 0;
     const double t = std::trunc(static_cast<double>(v));
     // Far beyond any real interval; keeps the sum with the clock inside 64 bits.
@@ -84,46 +81,33 @@ lf::Routine ShareService::LoadScreenshot() {
     IsLoading = false;
 }
 
-lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent) {
+lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
     if (TQAudioManager* audio = TQAudioManager::Instance()) audio->PlaySE(ResourcesData::SeCameraShere);
     while (IsLoading) co_await lf::NextFrame{};
-    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent));
+    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent), std::move(EndEvent));
 }
 
-void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
-    auto tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
-    if (!tmpl) {
-        // The program registers the template with the others; a run that did not gets it here.
-        SharePopupTemplate::Register();
-        tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
-    }
-    lf::SceneObject* object = tmpl ? tmpl->Instantiate() : nullptr;
-    PopupShare* popup = object ? object->GetComponent<PopupShare>() : nullptr;
-    if (!popup) {
+void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
+    if (!OpenPopup) {
         TQAdvancedDebugLog::LogError("share: no share popup template");
-        if (object) lf::SceneObject::Destroy(object);
         TQUtil::SafeCall(CancelEvent);
+        TQUtil::SafeCall(EndEvent);
         return;
     }
-    LastPopup = lf::Handle<PopupShare>(popup);
-    lf::Handle<ShareService> self(this);
-    popup->Init(ImageSprite, [self, SuccessEvent] {
-        ShareService* s = self.Get();
-        if (!s || !s->CanShareEffect()) return;
-        TQUtil::SafeCall(SuccessEvent);
-        s->SetNextShareTime();
-    });
-    lf::Handle<PopupShare> handle(popup);
-    auto close = [self, handle, CancelEvent] {
-        PopupShare* p = handle.Get();
-        if (!p) return;
-        p->Hide([self, CancelEvent] {
-            if (ShareService* s = self.Get()) s->Texture.reset();
-            TQUtil::SafeCall(CancelEvent);
-        });
-    };
-    popup->CloseEvent = close;
-    popup->BgPanelEvent = close;
+    LastPopup = lf::Handle<lf::Component>(OpenPopup(*this, std::move(SuccessEvent), std::move(CancelEvent)));
+    if (!EndEvent) return;
+    if (!LastPopup.Get()) {
+        EndEvent();
+        return;
+    }
+    StartRoutine(WatchPopupEnd(LastPopup, std::move(EndEvent)));
+}
+
+lf::Routine ShareService::WatchPopupEnd(lf::Handle<lf::Component> Popup, Callback EndEvent) {
+    // The popup destroys itself once hidden, whichever way it went (closed, shared with or without a
+    // reward); a scene change destroys it too.
+    while (Popup.Get()) co_await lf::NextFrame{};
+    TQUtil::SafeCall(EndEvent);
 }
 
 bool ShareService::CanShareEffect() const {

@@ -6,12 +6,10 @@
 #include <fstream>
 #include <thread>
 
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/BaseDAO.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
@@ -33,8 +31,10 @@
 #include "publish/Publisher.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
 namespace content_fixture {
@@ -152,6 +152,7 @@ int StoredRowCount(const std::string& Table) {
 void ContentServerFixture::SetUp() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    locale_.emplace("LC_ALL", "C.UTF-8");
     ASSERT_TRUE(fs::exists(PackageKeyStore())) << "the build writes resources/Data.bytes";
     root_ = MakeTemp("lf-netfault-");
     prd_ = root_ / "prd";
@@ -173,6 +174,7 @@ void ContentServerFixture::TearDown() {
     lf::app::UrlOpener::SetLauncher(nullptr);
     std::error_code Ec;
     fs::remove_all(root_, Ec);
+    locale_.reset();
 }
 
 void ContentServerFixture::StartServer(std::vector<std::string> Extra) {

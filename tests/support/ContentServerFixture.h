@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
+#include "support/ScopedEnv.h"
 #include "tools/ToolProcess.h"
 
 class PopupCommon;
@@ -25,7 +27,7 @@ class SceneObject;
 namespace content_fixture {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 // A new empty folder under the temporary folder.
 fs::path MakeTemp(const std::string& Stem);
@@ -79,6 +81,9 @@ class ContentServerFixture : public ::testing::Test {
     std::unique_ptr<tool_test::ContentServer> server_;
     std::unique_ptr<lf::app::HeadlessDriver> driver_;
     std::vector<std::string> opened_;  // addresses handed to the URL opener
+    // A first start takes the system's language: English (C.UTF-8) whatever the machine's locale, unless a
+    // test sets LC_ALL itself.
+    std::optional<lf::testing::ScopedEnv> locale_;
 };
 
 }  // namespace content_fixture

@@ -4,13 +4,14 @@
 
 #include <cmath>
 
+#include "core/TQGameManager.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/gimmicks/GearObject.h"
 #include "game/gimmicks/HookObject.h"
 #include "game/gimmicks/ThereAndBackObject.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -19,7 +20,7 @@
 namespace lf::testing::board {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 ObjectVO Record(int id, glm::vec3 pos, std::vector<float> params = {}, std::string tag = "Wall",
                 glm::vec3 rot = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f),

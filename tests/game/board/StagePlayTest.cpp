@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/DrawLine.h"
 #include "game/PlayerObject.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/gimmicks/HookObject.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "platform/app/FrameSystem.h"
 #include "platform/app/Time.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -21,7 +21,7 @@
 namespace lf::testing::board {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 Json Entry(int id, glm::vec2 pos, glm::vec2 scale, const std::string& tag, std::vector<float> params = {},
            float rz = 0.0f, const char* color = "5B6B7A") {

@@ -15,7 +15,7 @@
 
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "platform/io/Files.h"
 #include "platform/io/IoTestSupport.h"
 #include "platform/io/Zip.h"
@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 std::string Errors(const publish::Publication& Pub) {
     std::string T;

@@ -1,6 +1,7 @@
 // The settings screen in its own scene over the game's managers and the bundled content: the switches'
 // visible buttons from the player record, what each tap writes (volumes from the parameters, the
 // notification switch with the topic subscription), the language popup, the two pages and the way back.
+#include "core/TQGameManager.h"
 #include "ui/screens/SettingPresenter.h"
 
 #include <gtest/gtest.h>
@@ -128,9 +129,11 @@ TEST_F(SettingPresenterTest, TextsFollowTheLanguageChosenInThePopup) {
     EXPECT_EQ(p->BgmText->GetText(), "BGM");  // the template's own text
     EXPECT_EQ(p->SeText->GetText(), "SE");
 
+    Sounds.clear();
     TapOn(p->BtnLang.Get());
-    Step(30);
     PopupLang* popup = p->LangPopup.Get();
+    EXPECT_TRUE(OpenedWithShow(popup));
+    Step(30);
     ASSERT_NE(popup, nullptr);
     TapOn(popup->BtnKo.Get());
     EXPECT_EQ(Player().LanguageType, 4);
