@@ -96,10 +96,10 @@ int main(int argc, char** argv) {
     // --verify-content: its worker processes are forked from here, before any engine state exists.
     if (!opt.VerifyContent.empty()) return verify::RunContentVerifier(verify::FromProgramOptions(opt));
     if (!opt.VerifyStages.empty() || opt.Jobs > 0 || opt.VerifyTimeLimit > 0 || opt.VerifyDots >= 0 ||
-        opt.VerifyDotSpacing > 0)
+        opt.VerifyDotSpacing > 0 || !opt.VerifyReport.empty())
         return UsageError(
-            "--verify-stages, --jobs, --verify-time-limit, --verify-dots and --verify-dot-spacing go with "
-            "--verify-content");
+            "--verify-stages, --jobs, --verify-time-limit, --verify-dots, --verify-dot-spacing and "
+            "--verify-report go with --verify-content");
 
     if (!opt.DataDir.empty()) lf::io::Paths::SetDataDir(opt.DataDir);
     if (auto st = lf::io::Paths::EnsureDir(lf::io::Paths::DataDir()); !st) {
