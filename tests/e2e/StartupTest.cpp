@@ -19,6 +19,7 @@
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/entities/EntityConverter.h"
+#include "data/entities/LanguageType.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
@@ -29,6 +30,8 @@
 #include "platform/db/Database.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
+#include "platform/render/Font.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Attribution.h"
@@ -44,15 +47,20 @@
 #include "publish/Publisher.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
+#include "scenes/ui/GamePopupTemplates.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
+#include "support/ScopedEnv.h"
 #include "tools/ToolProcess.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupLang.h"
 #include "ui/popup/PopupMasterLoadError.h"
+#include "ui/screens/LevelSelectPresenter.h"
 #include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
+#include "util/TQResourceCommon.h"
 
 namespace {
 
@@ -106,6 +114,40 @@ TEST_F(StartupTest, FirstStartDownloadsVersionGameStageInOrderAndOpensLevelOne) 
     // The managers came along to "Title".
     EXPECT_NE(lf::SceneObject::Find("TQGameManager"), nullptr);
     EXPECT_NE(lf::SceneObject::Find("TQDataManager"), nullptr);
+}
+
+// A first start speaks the system's language: the player record takes it, text is set in its face, and
+// the first-run language choice on the title shows it selected. Once the player has chosen, a later
+// start keeps the choice whatever the locale says.
+TEST_F(StartupTest, AFirstStartTakesItsLanguageFromTheSystemLocale) {
+    lf::testing::ScopedEnv All("LC_ALL", "ko_KR.UTF-8");
+    GamePopupTemplates::Register();
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ko));
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::Ko);
+    StepFor(0.1);
+    lf::SceneObject* Presenter = driver_->Find("LevelSelectPresenter");
+    ASSERT_NE(Presenter, nullptr);
+    PopupLang* Lang = Presenter->GetComponent<LevelSelectPresenter>()->LangPopup.Get();
+    ASSERT_NE(Lang, nullptr) << "the first visit offers the language choice";
+    auto Selected = TQResourceCommon::LoadTexture(Lang->SelectedImgPath);
+    for (int L = 0; L < 5; ++L) {
+        auto* Img = Lang->ButtonFor(L)->GetComponent<lf::ui::Image>();
+        ASSERT_TRUE(Img && Img->GetSprite());
+        EXPECT_EQ(Img->GetSprite()->GetTexture() == Selected, L == static_cast<int>(LanguageType::Ko)) << L;
+    }
+    StepFor(0.5);
+    Tap(Lang->BtnJa->Object());
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ja));
+    EndRun();
+
+    lf::testing::ScopedEnv Other("LC_ALL", "zh_TW.UTF-8");
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ja));
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::Ja);
 }
 
 TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {

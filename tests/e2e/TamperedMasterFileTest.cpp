@@ -195,7 +195,10 @@ class TamperedMasterFileTest : public ContentServerFixture, public ::testing::Wi
                                     {"id", "level", "stage_id", "state"},
                                     {{"1", "2", "3"}, {"1", "1", "1"}, {"1", "2", "3"}, {"Clear", "Clear", "New"}}),
                   0);
-        ASSERT_EQ(Dao("player_info").UpdateBySentence("language_type = " + std::to_string(Language), "id = 1"), 0);
+        // The language the player chose (in the first-run language popup).
+        ASSERT_EQ(Dao("player_info").UpdateBySentence(
+                      "language_type = " + std::to_string(Language) + ", is_initialized_language = 1", "id = 1"),
+                  0);
     }
 
     BaseDAO dao_;
@@ -244,8 +247,9 @@ TEST_P(TamperedMasterFileTest, ThePlayersRowsAndThePreviousMasterDataStayAndTheF
         EXPECT_NE(Problem.find(Case.Problem), std::string::npos) << Problem;
         PopupCommon* Popup = ErrorPopup();
         ASSERT_NE(Popup, nullptr);
-        EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "", GlobalWord::FailReadMasterdataWord(Case.Language));
-        EXPECT_EQ(Report.value("popup", std::string()), GlobalWord::FailReadMasterdataWord(Case.Language));
+        EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "",
+                  GlobalWord::In(GlobalWord::FailReadMasterdataWord, Case.Language));
+        EXPECT_EQ(Report.value("popup", std::string()), GlobalWord::In(GlobalWord::FailReadMasterdataWord, Case.Language));
         // The reason stays where a release build keeps it.
         auto Log = lf::io::Files::ReadText(data_ / MasterErrorLog::FILE_NAME);
         ASSERT_TRUE(Log) << Log.Error();

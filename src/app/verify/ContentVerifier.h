@@ -17,11 +17,11 @@
 // A stage listed in DIR/known-failing-stages.txt (a temporary list of stages being redesigned: stage
 // numbers, one a line, "#" comments) that fails is reported "KNOWN" and does not fail the run; one that
 // passes fails, so that the list is emptied as the stages are mended.
-// Each play is one worker process (WorkerPool, up to --jobs at a time; default the number of cores, at
-// most 16) that plays it as a single-stage run would (StageTrial), so the frame counts are those of
-// `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker that crashes or runs
-// past the time limit fails its stage. The rows of the table are printed in stage order as stages
-// complete, then a summary line. Exit code: 0 every stage passes, 1 some stage fails, 2 a usage error
+// Each play is one worker process (WorkerPool, up to --jobs at a time; default the processors the
+// process may run on, at most 16) that plays it as a single-stage run would (StageTrial), so the frame
+// counts are those of `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker
+// that crashes or runs past the time limit fails its stage. The rows of the table are printed in stage
+// order as stages complete, then a summary line. Exit code: 0 every stage passes, 1 some stage fails, 2 a usage error
 // (no such folder, a stage number of --verify-stages that the table lacks, ...).
 #include <cstdint>
 #include <optional>
@@ -47,11 +47,12 @@ constexpr const char* KnownFailingFile = "known-failing-stages.txt";
 struct VerifyOptions {
     std::filesystem::path Content;
     std::vector<std::pair<int, int>> Stages;  // inclusive ranges of stage numbers; empty: every stage
-    int Jobs = 0;                             // 0: the number of cores, at most 16
+    int Jobs = 0;                             // 0: the processors it may run on, at most 16
     std::uint64_t Seed = kDefaultSeed;
     double TimeLimitSeconds = 0;  // per play; 0: the default (120 s)
     int DotCount = 12;            // dot places per stage (0: every empty place of the grid)
     float DotSpacing = 0.4f;      // of the grid of dot places, world units
+    std::filesystem::path ReportFile;  // --verify-report: the verdicts as JSON (ReportJson); empty: none
 };
 
 struct DotClear {
@@ -78,6 +79,7 @@ struct StageVerdict {
     int LatePlayed = 0;
     int LateCleared = 0;
     std::vector<int> LateFailed;  // the delays (frames) after which it did not clear
+    std::vector<int> PerturbedFailed;  // the moved trials (from 1) that did not clear
     bool SlowPlayed = false;
     std::optional<int> SlowFrames;      // the frame of the slow play's clear
     bool Known = false;                 // failing, and on the list of known failing stages
@@ -92,6 +94,12 @@ std::string TableRow(const StageVerdict& v);
 // Verifies and prints the table and the summary on stdout (messages on stderr). Returns the exit code.
 // Must run before any engine exists in this process (it forks its workers).
 int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* verdicts = nullptr);
+
+// The verdicts for tools (the editor's check): {"seed": N, "stages": [{"stage", "level", "jsonId",
+// "passed", "known", "problems": [text], "frames" (when the solution cleared), "dotsPlayed", "dotClears":
+// [{"x", "y", "frame"}], "lateFailed": [frames of delay], "slowFailed", "perturbedFailed": [trials],
+// "noTouchClears"}]}.
+std::string ReportJson(const std::vector<StageVerdict>& verdicts, std::uint64_t seed);
 
 // From the program's options (--verify-content, --verify-stages, --jobs, --seed, --verify-time-limit).
 VerifyOptions FromProgramOptions(const lf::app::Options& options);

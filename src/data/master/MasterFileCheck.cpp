@@ -79,7 +79,7 @@ class Checker {
     };
 
     bool Stopped() {
-        if (with_.Stop && with_.Stop->load(std::memory_order_relaxed)) {
+        if (with_.Stop && with_.Stop()) {
             out_.Stopped = true;
             return true;
         }
@@ -436,7 +436,7 @@ MasterFileCheck::Outcome MasterFileCheck::Check(DownloadTypes File, lf::Json&& G
     return Out;
 }
 
-lf::JsonReader::Limits MasterFileCheck::FileLimits(const std::atomic<bool>* Stop) {
+lf::JsonReader::Limits MasterFileCheck::FileLimits(bool (*Stop)()) {
     lf::JsonReader::Limits L;
     L.MaxDepth = 16;  // {"gameMaster": {table: [header, row, ...]}} nests four deep
     L.MaxMembers = MasterTables::MAX_MEMBERS_PER_OBJECT;

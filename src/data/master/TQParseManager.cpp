@@ -6,6 +6,7 @@
 #include "data/master/MasterErrorLog.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQTimeUtil.h"
+#include "platform/app/Termination.h"
 #include "platform/io/Crypto.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
@@ -179,7 +180,7 @@ lf::io::Result<std::string> TQParseManager::UnpackMasterFile(lf::io::ByteView Ar
     return R::Ok(Unscramble(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size())));
 }
 
-TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText, const std::atomic<bool>* Stop) {
+TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText, bool (*Stop)()) {
     if (JsonText.empty()) throw MasterFileError("the master file is empty or has no entry");
     lf::io::Result<Json> Document = lf::JsonReader::Parse(JsonText, MasterFileCheck::FileLimits(Stop));
     if (!Document) {
@@ -422,8 +423,8 @@ void TQParseManager::ResetStop() {
     gStop.store(false);
 }
 
-const std::atomic<bool>& TQParseManager::StopFlag() {
-    return gStop;
+bool TQParseManager::ShouldStop() {
+    return gStop.load(std::memory_order_relaxed) || lf::app::Termination::Requested();
 }
 
 bool TQParseManager::ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback) {

@@ -94,6 +94,11 @@ float Arrow(V2 p) {
     return std::min(shaft, h);
 }
 
+// A tick: a short stroke down to the right, a long one up to the right.
+float Check(V2 p) {
+    return std::min(Capsule(p, V2(28, 64), V2(54, 90), 11), Capsule(p, V2(54, 90), V2(102, 38), 11));
+}
+
 float Chevron(V2 p, float x) {
     return std::min(Capsule(p, V2(x, 34), V2(x + 26, 64), 9), Capsule(p, V2(x + 26, 64), V2(x, 94), 9));
 }
@@ -200,10 +205,22 @@ struct Store {
                 return Polygon(p, pts) - 1.0f;
             });
         };
+        makers["star_empty"] = [] {
+            // The star's outline only, with a faint fill: a star not yet earned.
+            return Make(128, 128, [](Texture& t) {
+                auto pts = StarPoints(V2(64, 68), 60, 25, 5);
+                paint::Fill(
+                    t, [&](V2 p) { return Polygon(p, pts) + 4.0f; }, Color(0.62f, 0.68f, 0.78f, 0.22f));
+                paint::Fill(
+                    t, [&](V2 p) { return std::fabs(Polygon(p, pts) + 2.0f) - 5.0f; },
+                    Color::FromHex(0xA9B4C8));
+            });
+        };
         makers["gear"] = [] { return Shape(Gear); };
         makers["hook"] = [] { return Shape(Hook); };
         makers["lock"] = [] { return Shape(Lock); };
         makers["arrow"] = [] { return Shape(Arrow); };
+        makers["check"] = [] { return Shape(Check); };
         makers["arrows"] = [] {
             // Two chevrons on a 1 × 0.5 tile: repeated along a conveyor belt.
             return Make(128, 64, [](Texture& t) {

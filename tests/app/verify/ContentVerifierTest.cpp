@@ -3,6 +3,7 @@
 // agrees with the single-stage run of the same stage against the real content server.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/verify/VerifyFixture.h"
 #include "support/ContentServerFixture.h"
 #include "support/RunProgram.h"
+#include "support/ScopedAffinity.h"
 
 namespace {
 
@@ -166,6 +168,41 @@ TEST_F(ContentVerifierTest, KnownFailingStagesAreReportedWithoutFailingTheRunUnt
     EXPECT_NE(r.Err.find("known-failing-stages.txt:1: expected stage numbers, got 'x'"), std::string::npos) << r.Err;
 }
 
+TEST_F(ContentVerifierTest, TheReportNamesEveryFailingCaseForTools) {
+    const std::string report = dir_.Path() + "/report.json";
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5,6",
+                             "--verify-report", report, "--seed", "3"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    const auto json = nlohmann::json::parse(verify_test::ReadText(report), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << verify_test::ReadText(report);
+    EXPECT_EQ(json["seed"], 3);
+    ASSERT_EQ(json["stages"].size(), 3u);
+    const auto& sound = json["stages"][0];
+    EXPECT_EQ(sound["stage"], 1);
+    EXPECT_TRUE(sound["passed"].get<bool>());
+    EXPECT_TRUE(sound["problems"].empty());
+    EXPECT_GT(sound["frames"].get<int>(), 27);
+    EXPECT_EQ(sound["dotsPlayed"], 12);
+
+    const auto& released = json["stages"][1];
+    EXPECT_FALSE(released["passed"].get<bool>());
+    ASSERT_EQ(released["dotClears"].size(), 12u);
+    for (const auto& d : released["dotClears"]) {
+        EXPECT_GT(d["frame"].get<int>(), 24);
+        EXPECT_LE(std::abs(d["x"].get<double>()), 3.2);
+    }
+    EXPECT_TRUE(released["lateFailed"].empty());
+    EXPECT_FALSE(released["slowFailed"].get<bool>());
+
+    const auto& lastMoment = json["stages"][2];
+    EXPECT_EQ(lastMoment["lateFailed"], nlohmann::json::array({15, 30, 60}));
+    EXPECT_TRUE(lastMoment["slowFailed"].get<bool>());
+    EXPECT_FALSE(lastMoment["perturbedFailed"].empty());
+    for (const auto& t : lastMoment["perturbedFailed"]) EXPECT_TRUE(t.get<int>() >= 1 && t.get<int>() <= 10);
+    EXPECT_TRUE(lastMoment["dotClears"].empty());
+    EXPECT_FALSE(lastMoment["noTouchClears"].get<bool>());
+}
+
 TEST_F(ContentVerifierTest, TheDotGridCanBeTakenWholeOrFiner) {
     auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "5", "--verify-dots", "3",
                        "--verify-dot-spacing", "1.1"});
@@ -182,6 +219,16 @@ TEST_F(ContentVerifierTest, TheDotGridCanBeTakenWholeOrFiner) {
     const auto coarse = Row(r.Out, 1);
     ASSERT_FALSE(coarse.empty()) << r.Out;
     EXPECT_NE(coarse.back().find("empty places for dots (12 needed)"), std::string::npos) << coarse.back();
+}
+
+// Without --jobs it starts a worker per processor it may run on: two under `taskset -c 0,1`, where
+// std::thread::hardware_concurrency() would count the whole machine.
+TEST_F(ContentVerifierTest, WithoutJobsItStartsAWorkerPerProcessorItMayRunOn) {
+    lf::testing::ScopedAffinity two(2);
+    if (!two.Ok()) GTEST_SKIP() << "this machine lets the test use fewer than two processors";
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find("\nall 1 stages pass (seed 1, 2 jobs, "), std::string::npos) << r.Out;
 }
 
 TEST_F(ContentVerifierTest, TheStageListLimitsTheRunAndUnknownStagesAreUsageErrors) {

@@ -76,14 +76,19 @@ TEST(JsonReader, EachLimitEndsTheReadAndSaysWhere) {
     }
 }
 
+std::atomic<bool> gStop{false};
+bool StopAsked() {
+    return gStop.load();
+}
+
 TEST(JsonReader, TheStopFlagEndsTheReadAsStopped) {
-    std::atomic<bool> Stop{true};
+    gStop = true;
     JsonReader::Limits L;
-    L.Stop = &Stop;
+    L.Stop = &StopAsked;
     auto Read = JsonReader::Parse(ObjectOf(100), L);
     ASSERT_FALSE(Read);
     EXPECT_EQ(Read.Error(), JsonReader::kStopped);
-    Stop = false;
+    gStop = false;
     EXPECT_TRUE(JsonReader::Parse(ObjectOf(100), L));
 }
 
