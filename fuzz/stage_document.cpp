@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
 
 namespace {
 bool SameBits(float a, float b) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "app/StageRunner.h"
+#include "app/verify/ContentVerifier.h"
 #include "debug/DebugMenuTrigger.h"
-#include "game/StageRunner.h"
-#include "game/verify/ContentVerifier.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"
@@ -100,8 +100,11 @@ int main(int argc, char** argv) {
     }
     // --verify-content: its worker processes are forked from here, before any engine state exists.
     if (!opt.VerifyContent.empty()) return verify::RunContentVerifier(verify::FromProgramOptions(opt));
-    if (!opt.VerifyStages.empty() || opt.Jobs > 0 || opt.VerifyTimeLimit > 0)
-        return UsageError("--verify-stages, --jobs and --verify-time-limit go with --verify-content");
+    if (!opt.VerifyStages.empty() || opt.Jobs > 0 || opt.VerifyTimeLimit > 0 || opt.VerifyDots >= 0 ||
+        opt.VerifyDotSpacing > 0)
+        return UsageError(
+            "--verify-stages, --jobs, --verify-time-limit, --verify-dots and --verify-dot-spacing go with "
+            "--verify-content");
 
     if (!opt.DataDir.empty()) lf::io::Paths::SetDataDir(opt.DataDir);
     if (auto st = lf::io::Paths::EnsureDir(lf::io::Paths::DataDir()); !st) {

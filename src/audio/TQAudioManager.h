@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/TQSingleton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/rx/Subscription.h"
 #include "platform/scene/Handle.h"
+#include "util/TQSingleton.h"
 
 // What the audio manager reads from the application manager and the player record.
 class ITQAudioHost {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/IVibrate.h"
-#include "core/TQSingleton.h"
+#include "util/TQSingleton.h"
 
 class TQVibrateManager : public TQSingleton<TQVibrateManager> {
   public:

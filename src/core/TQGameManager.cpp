@@ -1,15 +1,15 @@
 #include "core/TQGameManager.h"
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
 #include "game/GimmickManager.h"
+#include "platform/app/HeadlessReport.h"
 #include "platform/app/Time.h"
+#include "platform/app/UrlOpener.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Templates.h"
@@ -21,19 +21,18 @@
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/GlobalSortOrder.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupMasterLoadError.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
 
 namespace {
-std::string NoneText(const std::string& Key) {
-    return "key :" + Key + " is none!";
-}
-
 // What the audio manager reads from the game: parameters and the player's music volume.
 class AudioHost : public ITQAudioHost {
   public:
@@ -55,6 +54,9 @@ TQGameManager::TQGameManager() {
 
 TQGameManager::~TQGameManager() {
     if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
+    SVC::Unregister(this);
+    if (GimmickManager && ::GimmickManager::Current() == GimmickManager.get())
+        ::GimmickManager::SetCurrent(nullptr);
 }
 
 void TQGameManager::OnCreate() {
@@ -69,6 +71,9 @@ void TQGameManager::OnCreate() {
 
 void TQGameManager::OnDestroy() {
     if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
+    SVC::Unregister(this);
+    if (GimmickManager && ::GimmickManager::Current() == GimmickManager.get())
+        ::GimmickManager::SetCurrent(nullptr);
 }
 
 void TQGameManager::WireHooks() {
@@ -91,6 +96,65 @@ void TQGameManager::WireHooks() {
     };
     AbstructDAO::Define::SetLogSink([](const std::string& Line) { TQAdvancedDebugLog::DBLog(Line); });
     if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->SetHost(std::make_shared<AudioHost>());
+    WireDataManager();
+}
+
+void TQGameManager::WireDataManager() {
+    TQDataManager* Data = GD::I();
+    if (!Data) return;
+    Data->Report.IsMasterCached = [] {
+        const TQGameManager* Manager = GM::I();
+        return Manager && Manager->IsMasterCached;
+    };
+    Data->Report.MasterDataStored = [] {
+        TQGameManager* Manager = GM::I();
+        if (!Manager) return;
+        if (Manager->CommonService) Manager->CommonService->RefreshAppVersion();
+        Manager->Init();
+    };
+    Data->Report.InitDataFinished = [] {
+        TQGameManager* Manager = GM::I();
+        TQDataManager* Data = GD::I();
+        if (!Manager || !Manager->AnalyticsService || !Manager->StageService || !Data) return;
+        Manager->AnalyticsService->IncreaseAnalyticsCount(AnalyticsService::CountType::LaunchAppCount, 1);
+        Manager->AnalyticsService->SendLaunchAppLogEvent();
+        ::StageService& Stage = *Manager->StageService;
+        const auto& Levels = Data->TQDataManagerModel->PlayerLevelList.ReusableCache();
+        if (!Levels.empty() && Levels.back()) Stage.UnLockNextLevelIfNeeded(Levels.back()->Level, false);
+        Stage.CacheCellLevelInfoDict();
+        Stage.InitFirstCellLevel();
+    };
+    Data->Report.Failed = [](std::function<void()> Retry) {
+        PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
+            PopupMasterLoadError::HideIfNeeded();
+            if (Retry) Retry();
+        });
+    };
+    Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
+}
+
+void TQGameManager::ShowForceUpdatePopup(const std::string& Link) {
+    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
+    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
+    if (!Popup) {
+        TQAdvancedDebugLog::LogError("master data: the update popup template is missing");
+        return;
+    }
+    Popup->InitWithBtn(GlobalWord::ForceUpdateWord, GlobalWord::ForceUpdateBtnWord);
+    Popup->MakeCanvasOverlay();
+    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
+    lf::Handle<PopupCommon> Self(Popup);
+    Popup->OkEvent = [Self, Link] {
+        lf::app::UrlOpener::Open(Link);
+        if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
+    };
+    Popup->NoEvent = [] {};
+    Popup->CloseEvent = [] {};
+    Popup->BgPanelEvent = [] {};
+    Popup->HideCloseButton();  // it would do nothing, so it is not offered
+    Popup->Show(nullptr);
+    lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
+    lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
 }
 
 void TQGameManager::CreateServices() {
@@ -109,6 +173,15 @@ void TQGameManager::CreateServices() {
     AnalyticsService = std::make_unique<::AnalyticsService>();
     PushService = std::make_unique<::PushService>();
     MakerData = std::make_unique<::MakerData>();
+    SVC::Register({.Common = CommonService.get(),
+                   .Push = PushService.get(),
+                   .Entity = EntityService.get(),
+                   .Stage = StageService.get(),
+                   .Ad = AdService.get(),
+                   .Analytics = AnalyticsService.get(),
+                   .Maker = MakerData.get()},
+                  this);
+    ::GimmickManager::SetCurrent(GimmickManager.get());
 }
 
 void TQGameManager::StartSocialSdk() {
@@ -137,6 +210,7 @@ lf::Routine TQGameManager::InitGameSettings() {
         TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
         co_return;
     }
+    WireDataManager();
     lf::Routine Copy = Data->CopyDataFile();
     co_await std::move(Copy);
     Data = GD::I();
@@ -147,32 +221,19 @@ lf::Routine TQGameManager::InitGameSettings() {
 }
 
 std::string TQGameManager::GetWord(const std::string& Key) const {
-    if (!EntityService || !EntityService->WordDict) return NoneText(Key);
-    int Language = 0;
-    if (TQDataManager* Data = GD::I(); Data && Data->TQDataManagerModel)
-        Language = Data->TQDataManagerModel->PlayerEntity.Peek().LanguageType;
-    auto Dict = EntityService->WordDict->find(Language);
-    if (Dict == EntityService->WordDict->end()) return NoneText(Key);
-    auto Found = Dict->second.find(Key);
-    return Found == Dict->second.end() ? NoneText(Key) : Found->second;
+    return EntityService ? EntityService->GetWord(Key) : EntityService::NoneText(Key);
 }
 
 std::string TQGameManager::GetCommonWord(const std::string& Key) const {
-    if (!EntityService || !EntityService->WordDictCommon) return NoneText(Key);
-    auto Found = EntityService->WordDictCommon->find(Key);
-    return Found == EntityService->WordDictCommon->end() ? NoneText(Key) : Found->second;
+    return EntityService ? EntityService->GetCommonWord(Key) : EntityService::NoneText(Key);
 }
 
 float TQGameManager::GetParam(const std::string& Key) const {
-    if (!EntityService || !EntityService->ParameterDict) return 0.0f;
-    auto Found = EntityService->ParameterDict->find(Key);
-    return Found == EntityService->ParameterDict->end() ? 0.0f : Found->second;
+    return EntityService ? EntityService->GetParam(Key) : 0.0f;
 }
 
 std::string TQGameManager::GetSdkId(const std::string& Key) const {
-    if (!EntityService || !EntityService->SdkIdsDict) return NoneText(Key);
-    auto Found = EntityService->SdkIdsDict->find(Key);
-    return Found == EntityService->SdkIdsDict->end() ? NoneText(Key) : Found->second;
+    return EntityService ? EntityService->GetSdkId(Key) : EntityService::NoneText(Key);
 }
 
 void TQGameManager::ShowAlertPop(const std::string& Title, const std::string& Content) {

@@ -2,7 +2,8 @@
 // The one long-lived object of the game: it sits in the first scene, survives every scene change, creates
 // and owns the plain service objects, drives start-up from launch to the first screen, answers the word,
 // parameter and identifier lookups, counts the open popups and saves everything when the application is
-// paused. Reached as GM::I(); the services as SVC::Stage() and friends (core/SVC.h).
+// paused. Reached as GM::I() (below); it lends its services to the layers below through SVC
+// (services/SVC.h) and its game state holder through GIMMICK (game/GimmickManager.h) while it lives.
 //
 // First activation (Start): the timer, GlobalTimeScale from the preference "time_scale" (default 1), the
 // services in this order: CommonService, EntityService, StageService, GimmickManager, AdService,
@@ -10,7 +11,9 @@
 // frame, the key store copy, the player tables, the engine log off, the data manager's pipeline).
 //
 // Creation also wires the hooks other layers call: popups' line-drawing switch and sound effects, the
-// audio manager's host, the server-time address, maintenance flag and retry popup, the database log.
+// audio manager's host, the server-time address, maintenance flag and retry popup, the database log, and
+// what the data manager reports (master data stored, start-up finished, a failed download, a forced
+// update).
 //
 // Pause (the window losing focus or being minimised, a quit): LastPlayedAt = now, every player table
 // saved, local notifications scheduled, the attribution session ended, PauseSubject emits true. Resume:
@@ -19,10 +22,11 @@
 #include <memory>
 #include <string>
 
-#include "core/TQSingleton.h"
 #include "platform/rx/Subject.h"
 #include "platform/scene/Routine.h"
+#include "services/MakerData.h"
 #include "ui/popup/PopupCounter.h"
+#include "util/TQSingleton.h"
 
 class TQTimer;
 class CommonService;
@@ -32,12 +36,6 @@ class StageService;
 class GimmickManager;
 class AdService;
 class AnalyticsService;
-
-// Holder of designer flags; only IsHintMode is used (set by hint mode, cleared when the level or stage
-// select screen starts and when the result popup opens).
-struct MakerData {
-    bool IsHintMode = true;
-};
 
 class TQGameManager : public TQSingleton<TQGameManager> {
   public:
@@ -83,6 +81,9 @@ class TQGameManager : public TQSingleton<TQGameManager> {
 
     // A message popup (kind Common) on an overlay root above everything (sorting order 2000).
     void ShowAlertPop(const std::string& Title, const std::string& Content);
+    // The data manager's forced-update popup: the built-in update text and "Store" button (which opens
+    // Link and stays), overlay, sorting order 2000, no close button; background taps do nothing.
+    static void ShowForceUpdatePopup(const std::string& Link);
 
     // The second half of start-up, run once per process by the data manager: the player collections and
     // every master table into memory, the dictionaries, the plug-ins, the first level on a first launch,
@@ -108,5 +109,10 @@ class TQGameManager : public TQSingleton<TQGameManager> {
 
   private:
     void WireHooks();
+    void WireDataManager();
     bool servicesCreated_ = false;
+};
+
+struct GM {
+    static TQGameManager* I() { return TQGameManager::Instance(); }
 };

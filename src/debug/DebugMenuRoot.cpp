@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
@@ -28,8 +28,7 @@ namespace {
 constexpr float VolumeStep = 0.05f;
 
 StageService* Stage() {
-    TQGameManager* gm = GM::I();
-    return gm && gm->StageService ? gm->StageService.get() : nullptr;
+    return SVC::Registered().Stage;
 }
 
 PlayerEntity& Player() {

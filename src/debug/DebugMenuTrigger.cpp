@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "debug/DebugMenuRoot.h"
+#include "debug/DebugTemplates.h"
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
 #include "platform/app/Screen.h"
@@ -11,8 +12,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "scenes/debug/DebugTemplates.h"
-#include "scenes/ui/UiKit.h"
+#include "ui/widgets/UiKit.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
+#include "data/stage/GlobalTag.h"
 #include "game/GimmickManager.h"
-#include "game/stage/GlobalTag.h"
 #include "platform/app/Time.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -16,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tags.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/ResourcesData.h"
 #include "util/TQUtil.h"
@@ -23,16 +23,16 @@
 namespace {
 // What drawing reads from the services.
 bool CanDrawNow() {
-    return GM::I() != nullptr && GM::I()->StageService && SVC::Stage().CanDraw;
+    return SVC::Registered().Stage && SVC::Stage().CanDraw;
 }
 bool IsPlaying() {
-    return GM::I() != nullptr && GM::I()->GimmickManager && GIMMICK::I().IsPlay();
+    return GimmickManager::Current() && GIMMICK::I().IsPlay();
 }
 void SetIsDrawn(bool drawn) {
-    if (GM::I() != nullptr && GM::I()->StageService) SVC::Stage().IsDrawn = drawn;
+    if (SVC::Registered().Stage) SVC::Stage().IsDrawn = drawn;
 }
 float LineWidthParam() {
-    return GM::I() != nullptr ? GM::I()->GetParam(DrawLine::LineWidthParamKey) : 0.0f;
+    return SVC::GetParam(DrawLine::LineWidthParamKey);
 }
 }  // namespace
 

@@ -1,12 +1,9 @@
 #include "game/GameObserver.h"
 
-#include "core/SVC.h"
 #include "data/entities/StageState.h"
-#include "game/ClearSequence.h"
 #include "game/GimmickManager.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/scene/SceneObject.h"
-#include "services/StageService.h"
 
 void GameObserver::OnFrame() {
     if (!cleared_) ++framesUntilClear_;
@@ -20,15 +17,5 @@ void GameObserver::OnFrame() {
 }
 
 void GameObserver::ClearSequence() {
-    // Records the clear, then the notification prompt, review request or interstitial by their rules,
-    // then the result popup.
-    ::ClearSequence::Run(*this);
-}
-
-void GameObserver::ShowPopupResult(std::int32_t Level, std::int32_t StageId) {
-    ::ClearSequence::ShowPopupResult(*this, Level, StageId);
-}
-
-void GameObserver::ShowReviewPopup() {
-    ::ClearSequence::ShowReviewPopup(*this);
+    if (OnClear) OnClear(*this);
 }

@@ -2,12 +2,13 @@
 // The in-game watcher of the clear condition. Every frame: when the game state is Play and the pieces
 // container Colors has no child left (active or not: fused pieces leave it only when they are destroyed,
 // after their splash), the current GameState is set to Clear, so the test fires once per stage and line
-// drawing stops, and the clear hand-over (ClearSequence) runs in the same frame.
+// drawing stops, and the clear hand-over (OnClear) runs in the same frame.
 //
-// ClearSequence is the one place where a clear is handed on: it runs the clear sequence (the clear
-// recorded and saved, the notification prompt, review request or interstitial by their rules, then the
-// result popup).
+// OnClear is the one place where a clear is handed on. The in-game scene sets it to the in-game screen's
+// clear sequence (ui/screens/ClearSequence: the clear recorded and saved, the notification prompt, review
+// request or interstitial by their rules, then the result popup); unset, a clear is only watched.
 #include <cstdint>
+#include <functional>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -23,10 +24,10 @@ class GameObserver : public lf::Component {
 
     void OnFrame() override;
 
+    std::function<void(GameObserver&)> OnClear;
+
     // The hand-over after a clear (see above).
     void ClearSequence();
-    void ShowPopupResult(std::int32_t Level, std::int32_t StageId);
-    void ShowReviewPopup();
 
     // Frames stepped by this component before the clear (the frame of the clear included), and whether the
     // clear happened. Single-stage runs report them.

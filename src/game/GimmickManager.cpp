@@ -2,16 +2,28 @@
 
 #include <string>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "data/entities/StageJsonEntity.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
 
+namespace {
+GimmickManager* gCurrent = nullptr;
+}  // namespace
+
+GimmickManager* GimmickManager::Current() {
+    return gCurrent;
+}
+
+void GimmickManager::SetCurrent(GimmickManager* Holder) {
+    gCurrent = Holder;
+}
+
 GimmickManager& GIMMICK::I() {
-    return *TQGameManager::Instance()->GimmickManager;
+    return *GimmickManager::Current();
 }
 
 GimmickManager& GimmickManager::I() {

@@ -1,7 +1,7 @@
 #pragma once
 // The game state holder: which stage document is to be played and whether the stage is stopped, in play
-// or cleared. One per application run, created and owned by the application manager; reached as
-// GIMMICK::I().
+// or cleared. One per application run, created and owned by the application manager, which makes it the
+// current one (SetCurrent) while it lives; reached as GIMMICK::I().
 //
 // GameState is an observable value that is replaced, not reset: LoadStageEntity puts a fresh value holding
 // Stop in place, stage building (GimmickModel) a fresh one holding Play, and the clear test (GameObserver)
@@ -42,9 +42,12 @@ class GimmickManager {
 
     // The same as GIMMICK::I().
     static GimmickManager& I();
+    // The application manager's holder (null before it has created one and after it is gone).
+    static GimmickManager* Current();
+    static void SetCurrent(GimmickManager* Holder);
 };
 
 struct GIMMICK {
-    // The application manager's game state holder.
+    // The application manager's game state holder (a programming error while there is none).
     static GimmickManager& I();
 };

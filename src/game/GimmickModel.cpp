@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/GimmickManager.h"
 #include "game/ObjectGenerator.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "util/TQAdvancedDebugLog.h"
 
 void GimmickModel::OnFirstActivate() {

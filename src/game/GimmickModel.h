@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "game/stage/ObjectVO.h"
+#include "data/stage/ObjectVO.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 

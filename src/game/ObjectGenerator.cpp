@@ -3,17 +3,17 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "core/SVC.h"
-#include "game/stage/ColorType.h"
-#include "game/stage/GimmickType.h"
-#include "game/stage/GlobalTag.h"
-#include "game/stage/HintType.h"
+#include "data/stage/ColorType.h"
+#include "data/stage/GimmickType.h"
+#include "data/stage/GlobalTag.h"
+#include "data/stage/HintType.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Tags.h"
 #include "platform/scene/Templates.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"

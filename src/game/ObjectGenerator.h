@@ -15,7 +15,7 @@
 // with StageService::GetStagePlayerColor(CurrentLevel), one per group.
 #include <string>
 
-#include "game/stage/ObjectVO.h"
+#include "data/stage/ObjectVO.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 

@@ -6,7 +6,7 @@
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
-#include "game/stage/GlobalTag.h"
+#include "data/stage/GlobalTag.h"
 #include "platform/app/Time.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"

@@ -5,7 +5,6 @@
 #include "game/DrawLine.h"
 #include "game/GameObserver.h"
 #include "game/GimmickModel.h"
-#include "game/InGamePresenter.h"
 #include "game/ObjectGenerator.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -16,6 +15,8 @@
 #include "platform/scene/SceneObject.h"
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
+#include "ui/screens/ClearSequence.h"
+#include "ui/screens/InGamePresenter.h"
 #include "ui/widgets/CustomCamera.h"
 
 using lf::Color;
@@ -62,6 +63,7 @@ void Build(lf::Scene&) {
 
     auto* observer = objects.Stage->AddComponent<GameObserver>();
     observer->Colors = objects.Colors;
+    observer->OnClear = [](GameObserver& Observer) { ClearSequence::Run(Observer); };
 
     // The screen furniture: stage number, retry, hint and share buttons.
     InGamePresenter::Build(objects.Hints);

@@ -18,8 +18,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
+#include "ui/widgets/UiKit.h"
 
 namespace {
 

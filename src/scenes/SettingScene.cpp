@@ -11,9 +11,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/ui/GamePopupTemplates.h"
-#include "scenes/ui/UiKit.h"
 #include "ui/screens/SettingPresenter.h"
 #include "ui/widgets/SafeAreaBounds.h"
+#include "ui/widgets/UiKit.h"
 
 using lf::Color;
 using lf::SceneObject;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
@@ -15,13 +14,14 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/screens/CellStage.h"
 #include "ui/screens/StageSelectPresenter.h"
 #include "ui/screens/StageSelectScrollRect.h"
 #include "ui/scroll/BaseScrollRectContent.h"
 #include "ui/widgets/SafeAreaBounds.h"
+#include "ui/widgets/UiKit.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelEntity.h"
@@ -26,17 +25,18 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/rig/RigLibrary.h"
-#include "scenes/ui/UiKit.h"
-#include "services/BtnAdGift.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/screens/CellLevel.h"
 #include "ui/screens/LevelSelectPresenter.h"
 #include "ui/screens/PageControl.h"
 #include "ui/scroll/FixedScrollRect.h"
 #include "ui/scroll/InfiniteScroll.h"
+#include "ui/widgets/BtnAdGift.h"
 #include "ui/widgets/CustomCamera.h"
 #include "ui/widgets/SafeAreaBounds.h"
 #include "ui/widgets/UIHue.h"
+#include "ui/widgets/UiKit.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 

@@ -4,18 +4,18 @@
 #include <limits>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/entities/PlayerEntity.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
-#include "game/ShowInterstitialScript.h"
-#include "game/ShowRewardedVideoScript.h"
 #include "platform/app/Options.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/sdk/RectangleAds.h"
+#include "services/SVC.h"
+#include "services/ShowInterstitialScript.h"
+#include "services/ShowRewardedVideoScript.h"
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQUtil.h"
@@ -66,22 +66,20 @@ float RateOf(int r) {
 AdService::Host AdService::DefaultHost() {
     Host h;
     h.Now = [] { return TQTimeUtil::GetNow(); };
-    h.GetParam = [](const std::string& Key) { return GM::I() ? GM::I()->GetParam(Key) : 0.0f; };
-    h.GetSdkId = [](const std::string& Key) {
-        return GM::I() ? GM::I()->GetSdkId(Key) : "key :" + Key + " is none!";
-    };
+    h.GetParam = [](const std::string& Key) { return SVC::GetParam(Key); };
+    h.GetSdkId = [](const std::string& Key) { return SVC::GetSdkId(Key); };
     h.Player = []() -> PlayerEntity* {
         auto* dm = TQDataManager::Instance();
         if (!dm || !dm->TQDataManagerModel) return nullptr;
         return &dm->TQDataManagerModel->PlayerEntity.Value();
     };
     h.ClearStageCount = []() -> std::int32_t {
-        auto* gm = GM::I();
-        return gm && gm->StageService ? gm->StageService->GetAllClearStageCount() : 0;
+        ::StageService* Stage = SVC::Registered().Stage;
+        return Stage ? Stage->GetAllClearStageCount() : 0;
     };
     h.RetryCount = []() -> std::int32_t {
-        auto* gm = GM::I();
-        return gm && gm->StageService ? gm->StageService->CurrentRetryCount : 0;
+        ::StageService* Stage = SVC::Registered().Stage;
+        return Stage ? Stage->CurrentRetryCount : 0;
     };
     h.StopAllSE = [] {
         if (auto* audio = TQAudioManager::Instance()) audio->StopAllSE();

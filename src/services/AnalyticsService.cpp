@@ -1,11 +1,11 @@
 #include "services/AnalyticsService.h"
 
-#include "core/SVC.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/AttributionEventLog.h"
 #include "platform/sdk/Social.h"
+#include "services/SVC.h"
 
 AnalyticsService::AnalyticsService() {
     lf::sdk::AttributionEventLog::SetClock([] { return TQTimeUtil::GetNow(); });

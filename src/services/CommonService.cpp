@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/Options.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/ResourcesData.h"
 #include "util/TQAppVersion.h"
@@ -35,7 +35,7 @@ std::int64_t TruncParam64(float Value) {
 CommonService::CommonService() : _AspectScale(TQUtil::GetAspectScale()), rng_(InitialSeed()) {}
 
 bool CommonService::CanReview() const {
-    return GM::I()->GetParam("can_review_Android") >= 1.0f;  // trunc(value) > 0
+    return SVC::GetParam("can_review_Android") >= 1.0f;  // trunc(value) > 0
 }
 
 bool CommonService::IsAppVersionUp() const {
@@ -57,21 +57,20 @@ bool CommonService::ShouldShowReview() {
     if (!model.PlayerEntity.Peek().EnableReview) return false;
     const std::int64_t now = TQTimeUtil::GetNow();
     const std::int64_t last = model.PlayerEntity.Peek().LastReviewAppealedAt;
-    const std::int64_t interval = TruncParam64(GM::I()->GetParam("interval_of_review"));
+    const std::int64_t interval = TruncParam64(SVC::GetParam("interval_of_review"));
     std::int64_t nextAllowed = 0;
     // A sum beyond the 64-bit range lies in the future of any clock.
     const bool overflow = __builtin_add_overflow(last, interval, &nextAllowed);
     if (last > 0 && (overflow ? interval > 0 : now < nextAllowed)) return false;
     const auto cleared = static_cast<float>(SVC::Stage().GetAllClearStageCount());
-    if (cleared < GM::I()->GetParam("stage_clear_count_for_review")) return false;
+    if (cleared < SVC::GetParam("stage_clear_count_for_review")) return false;
     model.PlayerEntity.Value().LastReviewAppealedAt = now;
     return true;
 }
 
 bool CommonService::ShouldConfirmNotiEnable() {
     const auto cleared = static_cast<float>(SVC::Stage().GetAllClearStageCount());
-    if (GM::I()->GetParam("stage_clear_count_for_push") <= cleared)
-        return SVC::Push().ShouldShowPushPermission();
+    if (SVC::GetParam("stage_clear_count_for_push") <= cleared) return SVC::Push().ShouldShowPushPermission();
     return false;
 }
 

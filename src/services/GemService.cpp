@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/SVC.h"
 #include "data/entities/PlayerEntity.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
+#include "services/SVC.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ Int Trunc(float Value) {
 GemService::Host GemService::DefaultHost() {
     Host h;
     h.Now = [] { return TQTimeUtil::GetNow(); };
-    h.GetParam = [](const std::string& Key) { return GM::I() ? GM::I()->GetParam(Key) : 0.0f; };
+    h.GetParam = [](const std::string& Key) { return SVC::GetParam(Key); };
     h.Player = []() -> PlayerEntity* {
         auto* dm = TQDataManager::Instance();
         if (!dm || !dm->TQDataManagerModel) return nullptr;

@@ -1,9 +1,9 @@
 #include "services/PushService.h"
 
-#include "core/SVC.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/sdk/LocalNotifications.h"
+#include "services/SVC.h"
 
 PushService::PushService()
     : onTokenReceived_(std::make_shared<lf::sdk::Push::TokenReceivedHandler>([](const std::string&) {})),

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -17,9 +16,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Gallery.h"
-#include "scenes/ui/SharePopupTemplate.h"
-#include "ui/popup/Popup.h"
-#include "ui/popup/PopupShare.h"
+#include "services/SVC.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
@@ -41,7 +38,7 @@ PlayerEntity* Player() {
 }
 
 std::int64_t Interval() {
-    const float v = GM::I() ? GM::I()->GetParam("interval_of_share") : 0.0f;
+    const float v = SVC::GetParam("interval_of_share");
     if (!std::isfinite(v)) return 0;
     const double t = std::trunc(static_cast<double>(v));
     // Far beyond any real interval; keeps the sum with the clock inside 64 bits.
@@ -91,39 +88,12 @@ lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent) {
 }
 
 void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
-    auto tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
-    if (!tmpl) {
-        // The program registers the template with the others; a run that did not gets it here.
-        SharePopupTemplate::Register();
-        tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
-    }
-    lf::SceneObject* object = tmpl ? tmpl->Instantiate() : nullptr;
-    PopupShare* popup = object ? object->GetComponent<PopupShare>() : nullptr;
-    if (!popup) {
+    if (!OpenPopup) {
         TQAdvancedDebugLog::LogError("share: no share popup template");
-        if (object) lf::SceneObject::Destroy(object);
         TQUtil::SafeCall(CancelEvent);
         return;
     }
-    LastPopup = lf::Handle<PopupShare>(popup);
-    lf::Handle<ShareService> self(this);
-    popup->Init(ImageSprite, [self, SuccessEvent] {
-        ShareService* s = self.Get();
-        if (!s || !s->CanShareEffect()) return;
-        TQUtil::SafeCall(SuccessEvent);
-        s->SetNextShareTime();
-    });
-    lf::Handle<PopupShare> handle(popup);
-    auto close = [self, handle, CancelEvent] {
-        PopupShare* p = handle.Get();
-        if (!p) return;
-        p->Hide([self, CancelEvent] {
-            if (ShareService* s = self.Get()) s->Texture.reset();
-            TQUtil::SafeCall(CancelEvent);
-        });
-    };
-    popup->CloseEvent = close;
-    popup->BgPanelEvent = close;
+    LastPopup = lf::Handle<lf::Component>(OpenPopup(*this, std::move(SuccessEvent), std::move(CancelEvent)));
 }
 
 bool ShareService::CanShareEffect() const {

@@ -7,9 +7,11 @@
 // button drawn pressed) the screen is drawn into a picture of the screen's size, written to ImagePath as
 // PNG, kept as Texture and made into ImageSprite (whole picture, pivot at its bottom-left corner).
 // Share (a routine) plays "se_camera_share", waits frame by frame until no capture is running, then
-// ShowPopup. ShowPopup opens the "PopupShare" popup with ImageSprite; a share from it runs SuccessEvent and
-// moves the reward time on when a reward is due (CanShareEffect); closing it by its close button or its
-// background hides it, then empties Texture and runs CancelEvent.
+// ShowPopup. ShowPopup opens the "PopupShare" popup with ImageSprite through OpenPopup (the popup and its
+// template belong to the interface: registering the share popup's template sets OpenPopup); a share from
+// it runs SuccessEvent and moves the reward time on when a reward is due (CanShareEffect); closing it by
+// its close button or its background hides it, then empties Texture and runs CancelEvent. Without an
+// opener, or when the popup cannot be made, the failure is logged and CancelEvent runs.
 //
 // The reward rule: a share is rewarded when GetNow() > ShareEffectAt of the player record; a rewarded
 // share sets ShareEffectAt = GetNow() + trunc("interval_of_share"). The record reaches the database with
@@ -19,15 +21,15 @@
 #include <memory>
 #include <string>
 
-#include "core/TQSingleton.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Routine.h"
+#include "util/TQSingleton.h"
 
 namespace lf {
+class Component;
 class Sprite;
 class Texture;
 }  // namespace lf
-class PopupShare;
 
 #ifndef LINEFUSE_ALBUM_NAME
 #define LINEFUSE_ALBUM_NAME "Linefuse"
@@ -60,6 +62,12 @@ class ShareService : public TQSingleton<ShareService> {
     // Draws the current scene into a new picture of the screen's size (none when the screen has no size).
     static std::shared_ptr<lf::Texture> CaptureScreen();
 
+    // Opens the share popup for Service with its picture; returns the popup's component, or null when it
+    // could not be made (CancelEvent has then run).
+    using PopupOpener =
+        std::function<lf::Component*(ShareService& Service, Callback SuccessEvent, Callback CancelEvent)>;
+    static inline PopupOpener OpenPopup;
+
     // The popup of the last ShowPopup (empty once it is gone).
-    lf::Handle<PopupShare> LastPopup;
+    lf::Handle<lf::Component> LastPopup;
 };

@@ -3,10 +3,10 @@
 #include <climits>
 #include <set>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManagerModel.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "util/ResourcesData.h"
 
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* kWhite = "#ffffff";
 
 // A parameter truncated toward zero, clamped to the 32-bit range (NaN reads as 0).
 std::int32_t IntParam(const char* Key) {
-    const float value = GM::I()->GetParam(Key);
+    const float value = SVC::GetParam(Key);
     if (!(value == value)) return 0;
     if (value >= 2147483520.0f) return INT32_MAX;
     if (value <= -2147483648.0f) return INT32_MIN;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/GlobalParameter.h"
 #include "platform/app/Screen.h"
 #include "platform/input/Input.h"
+#include "util/GlobalParameter.h"
 
 namespace {
 

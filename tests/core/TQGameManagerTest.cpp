@@ -5,9 +5,6 @@
 #include <cmath>
 
 #include "audio/TQAudioManager.h"
-#include "core/BaseScenePresenter.h"
-#include "core/LoadSceneButton.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/BaseDAO.h"
@@ -25,9 +22,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "services/AdService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
 #include "ui/popup/PopupCommon.h"
+#include "ui/screens/BaseScenePresenter.h"
+#include "ui/widgets/LoadSceneButton.h"
 
 using lf::testing::GameHarness;
 

@@ -10,13 +10,13 @@
 
 #include <glm/glm.hpp>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManagerModel.h"
 #include "debug/DebugList.h"
 #include "debug/DebugListEditableItem.h"
 #include "debug/DebugListItem.h"
 #include "debug/DebugMenuRoot.h"
 #include "debug/DebugMenuTrigger.h"
+#include "debug/DebugTemplates.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/debug/DebugTemplates.h"
+#include "services/SVC.h"
 #include "support/GameHarness.h"
 #include "ui/popup/PopupHooks.h"
 

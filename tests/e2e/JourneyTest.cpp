@@ -6,12 +6,11 @@
 // as fused pieces do; drawing and fusing are the board tests' concern.
 #include <gtest/gtest.h>
 
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "game/GimmickManager.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHint.h"
@@ -21,6 +20,7 @@
 #include "ui/screens/PageControl.h"
 #include "ui/screens/StageSelectPresenter.h"
 #include "ui/screens/StageSelectScrollRect.h"
+#include "util/GlobalSceneName.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/ServerTimeDecryptor.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "publish/Publisher.h"
+#include "services/SVC.h"
 #include "support/ContentServerFixture.h"
 #include "ui/popup/PopupCommon.h"
 #include "util/TQAdvancedDebugLog.h"

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/verify/ContentFolder.h"
-#include "game/verify/StageTrial.h"
+#include "app/verify/ContentFolder.h"
+#include "app/verify/StageTrial.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "support/ContentServerFixture.h"

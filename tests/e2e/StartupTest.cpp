@@ -14,15 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/entities/EntityConverter.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -46,11 +43,14 @@
 #include "publish/Publisher.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
 #include "tools/ToolProcess.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupMasterLoadError.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 
 namespace {

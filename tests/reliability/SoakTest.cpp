@@ -31,14 +31,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
+#include "app/StageRunner.h"
 #include "debug/DebugMenuRoot.h"
 #include "debug/DebugMenuTrigger.h"
-#include "game/BtnHint.h"
-#include "game/BtnRetry.h"
 #include "game/GimmickManager.h"
-#include "game/StageRunner.h"
 #include "platform/app/Options.h"
 #include "platform/app/Time.h"
 #include "platform/render/RenderSystem.h"
@@ -54,6 +50,7 @@
 #include "scenes/ui/SharePopupTemplate.h"
 #include "scenes/ui/UiTemplates.h"
 #include "services/GemService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
 #include "ui/popup/BasePopup.h"
@@ -63,8 +60,11 @@
 #include "ui/popup/PopupLang.h"
 #include "ui/popup/PopupResult.h"
 #include "ui/popup/PopupShare.h"
+#include "ui/screens/BtnHint.h"
+#include "ui/screens/BtnRetry.h"
 #include "ui/screens/CellStage.h"
 #include "ui/screens/StageSelectScrollRect.h"
+#include "util/GlobalSceneName.h"
 #include "util/TQResourceCommon.h"
 
 namespace {

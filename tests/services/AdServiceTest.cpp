@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "data/entities/PlayerEntity.h"
-#include "game/ShowInterstitialScript.h"
-#include "game/ShowRewardedVideoScript.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/sdk/RectangleAds.h"
+#include "services/ShowInterstitialScript.h"
+#include "services/ShowRewardedVideoScript.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/sdk/Social.h"
+#include "services/SVC.h"
 #include "support/GameHarness.h"
 
 namespace {

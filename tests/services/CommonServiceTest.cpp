@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQTimeUtil.h"
@@ -16,6 +15,7 @@
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/Push.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
 #include "util/TQAppVersion.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/SVC.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/sdk/Push.h"
+#include "services/SVC.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "platform/sdk/Gallery.h"
 #include "platform/sdk/ShareSheet.h"
 #include "scenes/ui/SharePopupTemplate.h"
-#include "scenes/ui/UiKit.h"
 #include "services/GemService.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/BtnShare.h"
+#include "ui/widgets/UiKit.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class ShareServiceTest : public popups_test::GamePopupFixture {
 
     ShareService& Service() { return *SVC::Share(); }
     PopupShare* OpenPopup() {
-        PopupShare* p = Service().LastPopup.Get();
+        auto* p = dynamic_cast<PopupShare*>(Service().LastPopup.Get());
         return p && !p->IsDestroying() ? p : nullptr;
     }
     // Press and click as one tap of the player, then the frames until the popup is there.

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "support/GameHarness.h"
 
 namespace {

@@ -6,12 +6,10 @@
 #include <fstream>
 #include <thread>
 
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/BaseDAO.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
@@ -33,8 +31,10 @@
 #include "publish/Publisher.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
 namespace content_fixture {

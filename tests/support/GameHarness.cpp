@@ -8,12 +8,10 @@
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQParseManager.h"
@@ -28,7 +26,9 @@
 #include "platform/sdk/Social.h"
 #include "publish/Publisher.h"
 #include "scenes/ui/UiTemplates.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
 namespace lf::testing {

@@ -6,8 +6,8 @@
 
 #include <glm/common.hpp>
 
-#include "game/stage/GlobalTag.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/GlobalTag.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "platform/io/Files.h"
 #include "util/NumberText.h"
 #include "util/TQUtil.h"

@@ -17,7 +17,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/stage/ObjectVO.h"
+#include "data/stage/ObjectVO.h"
 
 namespace editor {
 

@@ -10,14 +10,13 @@
 
 #include "EditorModel.h"
 #include "StageContext.h"
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityCacheModel.h"
 #include "data/cache/EntityService.h"
+#include "data/stage/HintsFromSolution.h"
 #include "game/DrawLine.h"
 #include "game/GimmickManager.h"
 #include "game/ObjectGenerator.h"
-#include "game/stage/HintsFromSolution.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"
@@ -38,8 +37,9 @@
 #include "scenes/game/GimmickTemplates.h"
 #include "scenes/game/PieceTemplates.h"
 #include "scenes/rig/RigLibrary.h"
-#include "scenes/ui/UiKit.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
+#include "ui/widgets/UiKit.h"
 #include "util/TQUtil.h"
 
 using lf::Color;

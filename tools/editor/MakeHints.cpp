@@ -9,8 +9,8 @@
 #include "EditorModel.h"
 #include "EditorScene.h"
 #include "StageContext.h"
+#include "data/stage/HintsFromSolution.h"
 #include "game/DrawLine.h"
-#include "game/stage/HintsFromSolution.h"
 #include "platform/io/Files.h"
 
 namespace editor {

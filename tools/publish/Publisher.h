@@ -35,8 +35,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/master/TQParseManager.h"
-#include "game/stage/GlobalTag.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/GlobalTag.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "platform/io/Files.h"
 #include "platform/io/Zip.h"
 #include "publish/Csv.h"

@@ -203,3 +203,34 @@ void EntityService::InitMasterDictCache() {
     for (const SdkIdsEntity& sdk : model_->SdkIdsList) sdkIds[sdk.Keyword] = sdk.Android;
     SdkIdsDict = std::move(sdkIds);
 }
+
+std::string EntityService::NoneText(const std::string& Key) {
+    return "key :" + Key + " is none!";
+}
+
+std::string EntityService::GetWord(const std::string& Key) const {
+    if (!WordDict) return NoneText(Key);
+    const int Language = model_ ? model_->PlayerEntity.Peek().LanguageType : 0;
+    auto Dict = WordDict->find(Language);
+    if (Dict == WordDict->end()) return NoneText(Key);
+    auto Found = Dict->second.find(Key);
+    return Found == Dict->second.end() ? NoneText(Key) : Found->second;
+}
+
+std::string EntityService::GetCommonWord(const std::string& Key) const {
+    if (!WordDictCommon) return NoneText(Key);
+    auto Found = WordDictCommon->find(Key);
+    return Found == WordDictCommon->end() ? NoneText(Key) : Found->second;
+}
+
+float EntityService::GetParam(const std::string& Key) const {
+    if (!ParameterDict) return 0.0f;
+    auto Found = ParameterDict->find(Key);
+    return Found == ParameterDict->end() ? 0.0f : Found->second;
+}
+
+std::string EntityService::GetSdkId(const std::string& Key) const {
+    if (!SdkIdsDict) return NoneText(Key);
+    auto Found = SdkIdsDict->find(Key);
+    return Found == SdkIdsDict->end() ? NoneText(Key) : Found->second;
+}

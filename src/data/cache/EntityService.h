@@ -107,6 +107,17 @@ class EntityService {
     // word_common keeps its first text (logged); in parameter and sdk_ids the last row wins.
     void InitMasterDictCache();
 
+    // The lookups over the dictionaries (the application manager's GetWord, GetCommonWord, GetParam and
+    // GetSdkId answer with these): a word in the language of the model's player record (language 0 without
+    // a model), a common word, a parameter, an SDK identifier. A missing word or identifier, or a
+    // dictionary not built yet, yields NoneText(Key); a missing parameter 0.
+    std::string GetWord(const std::string& Key) const;
+    std::string GetCommonWord(const std::string& Key) const;
+    float GetParam(const std::string& Key) const;
+    std::string GetSdkId(const std::string& Key) const;
+    // "key :" + Key + " is none!"
+    static std::string NoneText(const std::string& Key);
+
     // Absent until InitMasterDictCache has run.
     std::optional<std::unordered_map<int, WordMap>> WordDict;  // by LanguageType value 0..4
     std::optional<WordMap> WordDictCommon;

@@ -5,31 +5,19 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/GlobalParameter.h"
-#include "core/GlobalSceneName.h"
-#include "core/GlobalWord.h"
-#include "core/SVC.h"
-#include "core/TQGameManager.h"
 #include "data/cache/UnlockRule.h"
 #include "data/dao/DatabaseGuard.h"
 #include "data/master/KeyStoreUtility.h"
-#include "data/master/PopupMasterLoadError.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Templates.h"
-#include "services/AnalyticsService.h"
-#include "services/CommonService.h"
-#include "services/StageService.h"
-#include "ui/popup/GlobalSortOrder.h"
-#include "ui/popup/Popup.h"
-#include "ui/popup/PopupCommon.h"
+#include "util/GlobalParameter.h"
+#include "util/GlobalSceneName.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQAndroidPath.h"
 #include "util/TQAppVersion.h"
@@ -346,9 +334,9 @@ void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
 
 void TQDataManager::FailDownloadMasterData() {
     SetPhase("error");
+    if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
-    PopupMasterLoadError::ShowIfPossible([Self] {
-        PopupMasterLoadError::HideIfNeeded();
+    Report.Failed([Self] {
         if (TQDataManager* Manager = Self.Get())
             Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
@@ -356,40 +344,17 @@ void TQDataManager::FailDownloadMasterData() {
 
 void TQDataManager::ShowForceUpdatePopup() {
     SetPhase("forceUpdate");
-    lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
-    PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
-    if (!Popup) {
-        TQAdvancedDebugLog::LogError("master data: the update popup template is missing");
-        return;
-    }
-    Popup->InitWithBtn(GlobalWord::ForceUpdateWord, GlobalWord::ForceUpdateBtnWord);
-    Popup->MakeCanvasOverlay();
-    Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
-    lf::Handle<PopupCommon> Self(Popup);
-    const std::string Link = TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid;
-    Popup->OkEvent = [Self, Link] {
-        lf::app::UrlOpener::Open(Link);
-        if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
-    };
-    Popup->NoEvent = [] {};
-    Popup->CloseEvent = [] {};
-    Popup->BgPanelEvent = [] {};
-    Popup->HideCloseButton();  // it would do nothing, so it is not offered
-    Popup->Show(nullptr);
-    lf::app::HeadlessReport::Set("popup", GlobalWord::ForceUpdateWord);
-    lf::app::HeadlessReport::Set("popupButton", GlobalWord::ForceUpdateBtnWord);
+    if (Report.ForceUpdate) Report.ForceUpdate(TQDataManagerModel->VersionEntity.ForceUpdateLinkAndroid);
 }
 
 void TQDataManager::InitData() {
-    TQGameManager* Manager = GM::I();
-    if (Manager && Manager->IsMasterCached) return;
+    if (Report.IsMasterCached && Report.IsMasterCached()) return;
     StartRoutine(DoInitData());
 }
 
 lf::Routine TQDataManager::DoInitData() {
     const StepClock::time_point Since = StepClock::now();
-    SVC::Common().RefreshAppVersion();
-    GM::I()->Init();
+    if (Report.MasterDataStored) Report.MasterDataStored();
     OnInitDataFinished();
     // The change of scene it asks for happens at the end of the frame and belongs to the rest.
     AddStepTime("init", Since);
@@ -397,13 +362,7 @@ lf::Routine TQDataManager::DoInitData() {
 }
 
 void TQDataManager::OnInitDataFinished() {
-    SVC::Analytics().IncreaseAnalyticsCount(AnalyticsService::CountType::LaunchAppCount, 1);
-    SVC::Analytics().SendLaunchAppLogEvent();
-    StageService& Stage = SVC::Stage();
-    const auto& Levels = TQDataManagerModel->PlayerLevelList.ReusableCache();
-    if (!Levels.empty() && Levels.back()) Stage.UnLockNextLevelIfNeeded(Levels.back()->Level, false);
-    Stage.CacheCellLevelInfoDict();
-    Stage.InitFirstCellLevel();
+    if (Report.InitDataFinished) Report.InitDataFinished();
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();

@@ -10,18 +10,22 @@
 // transfer error, an error status, a file that cannot be unpacked or parsed) shows the one error popup
 // whose RETRY restarts the whole sequence. Requests in flight are cancelled when the manager is
 // destroyed. Main thread only.
+//
+// What follows from the pipeline in the rest of the game (the game's own initialisation, the level
+// cells, the popups) is not done here: the data manager reports it through Reports, which the
+// application manager sets when it is created. A report left unset does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/TQSingleton.h"
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
+#include "util/TQSingleton.h"
 
 class TQDataManagerModel;
 class TQParseManager;
@@ -30,6 +34,21 @@ class TQDataManager : public TQSingleton<TQDataManager> {
   public:
     TQDataManager();
     ~TQDataManager() override;
+
+    struct Reports {
+        // Whether the game's tables are in memory already (InitData then does nothing).
+        std::function<bool()> IsMasterCached;
+        // Every due master file is stored: the game loads its tables and initialises itself (the step of
+        // DoInitData before OnInitDataFinished).
+        std::function<void()> MasterDataStored;
+        // The game is initialised (the first step of OnInitDataFinished, before the phase turns "ready").
+        std::function<void()> InitDataFinished;
+        // A download, an unpacking or a parse failed (phase "error"): Retry starts the sequence again.
+        std::function<void(std::function<void()> Retry)> Failed;
+        // The running version is below the minimum (phase "forceUpdate"): Link is the store page.
+        std::function<void(const std::string& Link)> ForceUpdate;
+    };
+    Reports Report;
 
     // When set, OnInitDataFinished calls it instead of loading "Title" (single-stage runs).
     static inline std::function<void()> OnReadyOverride;

@@ -1,7 +1,7 @@
 #include "game/gimmicks/GravityObject.h"
 
-#include "core/SVC.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 
 namespace {
@@ -15,9 +15,8 @@ std::function<bool()>& DrawnSource() {
 
 bool GravityObject::IsDrawn() {
     if (const auto& source = DrawnSource()) return source();
-    TQGameManager* manager = GM::I();
-    if (manager == nullptr || !manager->StageService) return false;
-    return manager->StageService->IsDrawn;
+    StageService* stage = SVC::Registered().Stage;
+    return stage != nullptr && stage->IsDrawn;
 }
 
 void GravityObject::SetDrawnSource(std::function<bool()> source) {

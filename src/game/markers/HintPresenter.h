@@ -1,7 +1,7 @@
 #pragma once
 // Marker on a hint template: names the template's kind. Set by the template, read by no operation of
 // the game (tools and tests use it to tell what an object was built as).
-#include "game/stage/HintType.h"
+#include "data/stage/HintType.h"
 #include "platform/scene/Component.h"
 
 class HintPresenter : public lf::Component {

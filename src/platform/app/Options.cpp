@@ -205,6 +205,24 @@ const std::vector<OptionSpec>& Table() {
              o.VerifyTimeLimit = d;
              return std::string();
          }},
+        {"--verify-dots", "N",
+         "with --verify-content: empty places per stage that a dot is drawn at (default 12; 0: every place)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseInt(v, 0, 10000, n))
+                 return "--verify-dots: expected a whole number from 0 to 10000, got '" + v + "'";
+             o.VerifyDots = static_cast<int>(n);
+             return std::string();
+         }},
+        {"--verify-dot-spacing", "S",
+         "with --verify-content: spacing of the grid of dot places in world units (default 0.4)",
+         [](Options& o, const std::string& v) {
+             double d = 0;
+             if (!ParseFloat(v, d) || d < 0.05 || d > 10.0)
+                 return "--verify-dot-spacing: expected world units from 0.05 to 10, got '" + v + "'";
+             o.VerifyDotSpacing = d;
+             return std::string();
+         }},
         {"--seed", "N",
          "seed of the game's random draws (default: from the clock); with --verify-content, of the moved "
          "touch points (default 1)",

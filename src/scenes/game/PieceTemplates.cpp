@@ -1,11 +1,11 @@
 #include "scenes/game/PieceTemplates.h"
 
+#include "data/stage/GlobalTag.h"
 #include "game/PlayerObject.h"
 #include "game/gimmicks/GravityObject.h"
 #include "game/markers/ColorPresenter.h"
 #include "game/markers/GimmickPresenter.h"
 #include "game/markers/HintPresenter.h"
-#include "game/stage/GlobalTag.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"

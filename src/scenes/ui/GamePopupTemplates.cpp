@@ -12,7 +12,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/rig/RigLibrary.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupAdGift.h"
@@ -20,6 +19,7 @@
 #include "ui/popup/PopupLang.h"
 #include "ui/popup/PopupResult.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "ui/widgets/UiKit.h"
 
 namespace GamePopupTemplates {
 

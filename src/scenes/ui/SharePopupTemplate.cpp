@@ -9,12 +9,13 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
 #include "services/GemService.h"
+#include "services/ShareService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupShare.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "ui/widgets/UiKit.h"
 
 namespace SharePopupTemplate {
 
@@ -116,6 +117,10 @@ void Build(lf::SceneObject& root) {
 
 void Register() {
     UiTemplates::Register();
+    ShareService::OpenPopup = [](ShareService& Service, ShareService::Callback SuccessEvent,
+                                 ShareService::Callback CancelEvent) -> lf::Component* {
+        return PopupShare::OpenFor(Service, std::move(SuccessEvent), std::move(CancelEvent));
+    };
     lf::Templates::Register(PopupExt::ObtainPath(Popup::Share), Build);
 }
 

@@ -5,7 +5,8 @@
 // balloon (gem and amount) riding on its corner, a close button; the common show and hide clips.
 namespace SharePopupTemplate {
 
-// Registers the template (and the interface templates it builds on). Safe to call more than once.
+// Registers the template (and the interface templates it builds on) and makes it the share service's
+// popup (ShareService::OpenPopup). Safe to call more than once.
 void Register();
 
 }  // namespace SharePopupTemplate

@@ -7,11 +7,11 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/ui/UiKit.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupTelop.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "ui/widgets/UiKit.h"
 #include "util/TQFpsCalculator.h"
 
 namespace UiTemplates {

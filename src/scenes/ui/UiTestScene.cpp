@@ -11,7 +11,6 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
-#include "scenes/ui/UiKit.h"
 #include "scenes/ui/UiTemplates.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
@@ -20,6 +19,7 @@
 #include "ui/scroll/BaseScrollRect.h"
 #include "ui/scroll/BaseScrollRectContent.h"
 #include "ui/widgets/SafeAreaBounds.h"
+#include "ui/widgets/UiKit.h"
 #include "util/TQResourceCommon.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "ui/popup/BasePopup.h"
 
-#include "core/GlobalParameter.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/SceneManager.h"
@@ -14,6 +13,7 @@
 #include "ui/popup/PopupCounter.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "util/GlobalParameter.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"

@@ -1,6 +1,5 @@
 #include "ui/popup/PopupAdGift.h"
 
-#include "core/SVC.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/rig/SkeletonAnimation.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "services/AdService.h"
 #include "services/GemService.h"
+#include "services/SVC.h"
 #include "util/TQUtil.h"
 
 const char* PopupAdGift::LangAnimationName(int LanguageType) {
@@ -29,11 +29,10 @@ const char* PopupAdGift::LangAnimationName(int LanguageType) {
 }
 
 void PopupAdGift::Init(std::function<void()> SuccessCB, std::function<void()> CloseCB) {
-    TQGameManager* gm = GM::I();
     const std::int32_t gift = GemService().AdGiftAmount();
-    if (lf::ui::Label* t = Title()) t->SetText(gm->GetWord("ad_gift_popup_title"));
+    if (lf::ui::Label* t = Title()) t->SetText(SVC::GetWord("ad_gift_popup_title"));
     if (lf::ui::Label* o = OkText())
-        o->SetText(GemService::ReplaceGem(gm->GetWord("ad_gift_popup_btn_text"), gift));
+        o->SetText(GemService::ReplaceGem(SVC::GetWord("ad_gift_popup_btn_text"), gift));
     if (lf::SkeletonAnimation* badge = Badge.Get())
         badge->SetAnimation(0, LangAnimationName(GD::M().PlayerEntity.Value().LanguageType), true);
 
@@ -45,7 +44,7 @@ void PopupAdGift::Init(std::function<void()> SuccessCB, std::function<void()> Cl
     ok->OnClick.AddListener([self, SuccessCB, CloseCB] {
         auto* p = dynamic_cast<PopupAdGift*>(self.Get());
         if (!p || p->IsOk) return;
-        SVC::Ad().ShowRewardVideoAd(GM::I()->GetSdkId("video_of_reward_gem"), SuccessCB, [self, CloseCB] {
+        SVC::Ad().ShowRewardVideoAd(SVC::GetSdkId("video_of_reward_gem"), SuccessCB, [self, CloseCB] {
             TQUtil::SafeCall(CloseCB);
             if (auto* q = dynamic_cast<PopupAdGift*>(self.Get())) q->Hide(nullptr);
         });

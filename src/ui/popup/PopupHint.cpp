@@ -1,11 +1,11 @@
 #include "ui/popup/PopupHint.h"
 
-#include "core/SVC.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "services/AdService.h"
 #include "services/GemService.h"
+#include "services/SVC.h"
 #include "util/TQUtil.h"
 
 namespace {
@@ -17,13 +17,12 @@ void SetAlpha(lf::ui::Graphic* g, float alpha) {
 }  // namespace
 
 void PopupHint::Init(std::function<void()> HintCB) {
-    TQGameManager* gm = GM::I();
     // The price is compared as the stored float and shown and spent as its integer part (GemService).
     GemService gems;
-    if (lf::ui::Label* t = Title()) t->SetText(gm->GetWord("hint_popup_title"));
-    if (lf::ui::Label* m = MovieText.Get()) m->SetText(gm->GetWord("hint_popup_movie_btn_text"));
+    if (lf::ui::Label* t = Title()) t->SetText(SVC::GetWord("hint_popup_title"));
+    if (lf::ui::Label* m = MovieText.Get()) m->SetText(SVC::GetWord("hint_popup_movie_btn_text"));
     if (lf::ui::Label* g = GemText.Get())
-        g->SetText(GemService::ReplaceGem(gm->GetWord("hint_popup_gem_btn_text"), gems.HintPrice()));
+        g->SetText(GemService::ReplaceGem(SVC::GetWord("hint_popup_gem_btn_text"), gems.HintPrice()));
 
     canPay_ = gems.CanBuyHint();
     if (canPay_) {
@@ -39,7 +38,7 @@ void PopupHint::Init(std::function<void()> HintCB) {
 
     lf::Handle<lf::Component> self = GetHandle();
     NoEvent = [self, HintCB] {
-        SVC::Ad().ShowRewardVideoAd(GM::I()->GetSdkId("video_of_hint"), HintCB, [self] {
+        SVC::Ad().ShowRewardVideoAd(SVC::GetSdkId("video_of_hint"), HintCB, [self] {
             if (auto* p = dynamic_cast<PopupHint*>(self.Get())) p->Hide(nullptr);
         });
     };

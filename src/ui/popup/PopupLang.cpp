@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/SVC.h"
 #include "data/entities/LanguageType.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/render/Sprite.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "services/SVC.h"
 #include "ui/popup/PopupHooks.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
@@ -68,7 +68,7 @@ void PopupLang::RefreshButtons() {
 void PopupLang::Init(std::function<void()> SelectCB) {
     selectCB_ = std::move(SelectCB);
     RefreshButtons();
-    const std::string title = GM::I()->GetWord("language_popup_title");
+    const std::string title = SVC::GetWord("language_popup_title");
     if (lf::ui::Label* t = Title()) t->SetText(title);
     // A title of at most one character (counted in code points) leaves the title row empty: the buttons
     // move up into it.

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "game/GimmickManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -16,9 +14,12 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
+#include "services/MakerData.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupTelop.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 
@@ -36,9 +37,8 @@ std::string ReplaceAll(std::string text, const std::string& marker, const std::s
 void PopupResult::Init(std::int32_t Level, std::int32_t StageId) {
     StageService& stage = SVC::Stage();
     CommonService& common = SVC::Common();
-    TQGameManager* gm = GM::I();
     // 1. A new stage starts without hint mode, hint flashing or retries.
-    if (gm->MakerData) gm->MakerData->IsHintMode = false;
+    if (MakerData* maker = SVC::Maker()) maker->IsHintMode = false;
     stage.CanShowHintAnim = false;
     stage.CurrentRetryCount = 0;
     // 2.
@@ -46,7 +46,7 @@ void PopupResult::Init(std::int32_t Level, std::int32_t StageId) {
     StageSelectScrollPosY = common.StageSelectScrollPosY;
     common.BgmId += 1;
     // 3.-4.
-    if (lf::ui::Label* ok = OkText()) ok->SetText(gm->GetWord("result_popup_next_btn_text"));
+    if (lf::ui::Label* ok = OkText()) ok->SetText(SVC::GetWord("result_popup_next_btn_text"));
     SVC::Analytics().SendStageClearLogEvent(StageId);
     // 5. The level's picture, the whole texture with its pivot at the bottom-left corner.
     if (lf::ui::Image* bg = PopupBgGra.Get()) {
@@ -122,7 +122,7 @@ void PopupResult::ShowUnlockTelop() {
     if (!banner) return;
     banner->SetParent(canvas, false);
     if (auto* telop = banner->GetComponent<PopupTelop>()) {
-        telop->Init(ReplaceAll(GM::I()->GetWord("telop_popup_title"), "{level}", std::to_string(Level + 1)));
+        telop->Init(ReplaceAll(SVC::GetWord("telop_popup_title"), "{level}", std::to_string(Level + 1)));
         telop->Show();
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/SVC.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/ShareSheet.h"
@@ -10,9 +9,11 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "services/AnalyticsService.h"
+#include "services/SVC.h"
 #include "services/ShareService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupTelop.h"
+#include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"
 
@@ -45,9 +46,8 @@ void PopupShare::Init(std::shared_ptr<lf::Sprite> Sprite, std::function<void()> 
         if (Sprite) shot->SetNativeSize();
     }
 
-    TQGameManager* gm = GM::I();
-    if (lf::ui::Label* t = Title()) t->SetText(gm->GetWord("share_popup_title"));
-    if (lf::ui::Label* b = ShareButtonText.Get()) b->SetText(gm->GetWord("share_popup_btn_text"));
+    if (lf::ui::Label* t = Title()) t->SetText(SVC::GetWord("share_popup_title"));
+    if (lf::ui::Label* b = ShareButtonText.Get()) b->SetText(SVC::GetWord("share_popup_btn_text"));
 
     lf::ui::Image* mask = ScreenShotMask.Get();
     if (shot && mask) {
@@ -90,12 +90,11 @@ void PopupShare::Share() {
         if (!Completed) return;
         if (Activity != lf::sdk::ShareActivityType::Twitter && Activity != lf::sdk::ShareActivityType::Line)
             return;
-        if (GM::I() && GM::I()->AnalyticsService)
-            SVC::Analytics().SendShareLogEvent(static_cast<int>(Activity));
+        if (SVC::Registered().Analytics) SVC::Analytics().SendShareLogEvent(static_cast<int>(Activity));
         if (PopupShare* p = self.Get(); p && !p->IsDestroying()) p->RewardAndHide();
     });
     ShareService* service = SVC::Share();
-    lf::sdk::ShareSheet::Share(GM::I()->GetWord("share_text"), "", service ? service->ImagePath() : "");
+    lf::sdk::ShareSheet::Share(SVC::GetWord("share_text"), "", service ? service->ImagePath() : "");
     SVC::Analytics().SendShareLogEvent(ShareSheetActivity);
     RewardAndHide();
 }
@@ -117,8 +116,40 @@ void PopupShare::SaveImage() {
         banner->SetParent(canvas, false);
         p->LastTelop = lf::Handle<lf::SceneObject>(banner);
         if (auto* telop = banner->GetComponent<PopupTelop>()) {
-            telop->Init(GM::I()->GetWord("telop_popup_share"));
+            telop->Init(SVC::GetWord("telop_popup_share"));
             telop->Show();
         }
     });
+}
+
+PopupShare* PopupShare::OpenFor(ShareService& Service, std::function<void()> SuccessEvent,
+                                std::function<void()> CancelEvent) {
+    auto tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Share), false);
+    lf::SceneObject* object = tmpl ? tmpl->Instantiate() : nullptr;
+    PopupShare* popup = object ? object->GetComponent<PopupShare>() : nullptr;
+    if (!popup) {
+        TQAdvancedDebugLog::LogError("share: no share popup template");
+        if (object) lf::SceneObject::Destroy(object);
+        TQUtil::SafeCall(CancelEvent);
+        return nullptr;
+    }
+    lf::Handle<ShareService> self(&Service);
+    popup->Init(Service.ImageSprite, [self, SuccessEvent] {
+        ShareService* s = self.Get();
+        if (!s || !s->CanShareEffect()) return;
+        TQUtil::SafeCall(SuccessEvent);
+        s->SetNextShareTime();
+    });
+    lf::Handle<PopupShare> handle(popup);
+    auto close = [self, handle, CancelEvent] {
+        PopupShare* p = handle.Get();
+        if (!p) return;
+        p->Hide([self, CancelEvent] {
+            if (ShareService* s = self.Get()) s->Texture.reset();
+            TQUtil::SafeCall(CancelEvent);
+        });
+    };
+    popup->CloseEvent = close;
+    popup->BgPanelEvent = close;
+    return popup;
 }

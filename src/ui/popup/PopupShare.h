@@ -24,6 +24,8 @@ class Image;
 }
 }  // namespace lf
 
+class ShareService;
+
 class PopupShare : public BasePopup {
   public:
     // The tallest the picture is shown, in interface units.
@@ -45,6 +47,13 @@ class PopupShare : public BasePopup {
     // with the picture's proportion kept, then scaled down to MAX_HEIGHT when taller. A picture without a
     // size gives the frame's size.
     static glm::vec2 FitPicture(glm::vec2 Frame, glm::vec2 Picture);
+
+    // The share service's popup (ShareService::OpenPopup): instantiates the "PopupShare" template with the
+    // service's picture; a share from it runs SuccessEvent and moves the reward time on when a reward is
+    // due; closing it by its close button or its background hides it, then empties the service's Texture
+    // and runs CancelEvent. Null (logged, CancelEvent run) when the template is missing.
+    static PopupShare* OpenFor(ShareService& Service, std::function<void()> SuccessEvent,
+                               std::function<void()> CancelEvent);
 
     // The banner of the last SaveImage answer (for tests; empty before or once gone).
     lf::Handle<lf::SceneObject> LastTelop;

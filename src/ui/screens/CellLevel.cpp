@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelState.h"
 #include "platform/render/Material.h"
@@ -17,9 +15,11 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"
@@ -73,16 +73,14 @@ lf::ui::ClipPlayer* CellLevel::Clips() const {
 }
 
 bool CellLevel::IsLocked() const {
-    auto* gm = GM::I();
-    if (!gm || !gm->EntityService) return true;
+    if (!SVC::Registered().Entity) return true;
     auto entity = SVC::Entity().GetPlayerLevelEntity(Level);
     return !entity || entity->State == LevelState::Lock;
 }
 
 void CellLevel::Init(std::int32_t NewLevel) {
     Level = NewLevel;
-    auto* gm = GM::I();
-    if (!gm || !gm->StageService) return;
+    if (!SVC::Registered().Stage) return;
     StageService& stage = SVC::Stage();
     auto info = stage.CellLevelInfoDict.find(Level);
     if (info == stage.CellLevelInfoDict.end()) return;  // the card stays as authored
@@ -174,8 +172,7 @@ std::string CellLevel::LockDescription(std::string Text, std::int32_t Level, flo
 }
 
 void CellLevel::ShowPopupLock() {
-    auto* gm = GM::I();
-    if (!gm) return;
+    if (!SVC::Registered().Entity) return;
     auto tmpl = TQResourceCommon::LoadTemplate(PopupExt::ObtainPath(Popup::Common), false);
     lf::SceneObject* o = tmpl ? tmpl->Instantiate() : nullptr;
     auto* popup = o ? o->GetComponent<PopupCommon>() : nullptr;
@@ -183,9 +180,9 @@ void CellLevel::ShowPopupLock() {
         if (o) lf::SceneObject::Destroy(o);
         return;
     }
-    popup->Init(gm->GetWord("unlock_level_popup_title"),
-                LockDescription(gm->GetWord("unlock_level_popup_description"), Level,
-                                gm->GetParam("count_of_unlock_level")));
+    popup->Init(SVC::GetWord("unlock_level_popup_title"),
+                LockDescription(SVC::GetWord("unlock_level_popup_description"), Level,
+                                SVC::GetParam("count_of_unlock_level")));
     LockPopup = lf::Handle<PopupCommon>(popup);
     popup->Show(nullptr);
 }

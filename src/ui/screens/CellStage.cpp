@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/PlayerStageEntity.h"
 #include "data/entities/StageEntity.h"
@@ -14,8 +12,10 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"
 

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
-#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/LevelEntity.h"
 #include "data/master/TQDataManager.h"
@@ -15,7 +13,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "services/BtnAdGift.h"
+#include "services/MakerData.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
@@ -23,6 +22,7 @@
 #include "ui/screens/PageControl.h"
 #include "ui/scroll/FixedScrollRect.h"
 #include "ui/scroll/InfiniteScroll.h"
+#include "ui/widgets/BtnAdGift.h"
 #include "ui/widgets/UIHue.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
@@ -60,9 +60,8 @@ void LevelSelectPresenter::PlayBgm() {
 
 void LevelSelectPresenter::OnFirstActivate() {
     BaseScenePresenter::OnFirstActivate();
-    auto* gm = GM::I();
-    if (gm && gm->MakerData) gm->MakerData->IsHintMode = false;
-    if (!PageContent || !PageControl || !gm || !gm->EntityService || !gm->StageService) return;
+    if (MakerData* maker = SVC::Maker()) maker->IsHintMode = false;
+    if (!PageContent || !PageControl || !SVC::Registered().Entity || !SVC::Registered().Stage) return;
 
     LevelList = SVC::Entity().GetLevelList();
     const int n = static_cast<int>(LevelList.size());

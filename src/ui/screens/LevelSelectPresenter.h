@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/BaseScenePresenter.h"
 #include "platform/scene/Handle.h"
+#include "ui/screens/BaseScenePresenter.h"
 
 namespace lf::ui {
 class Label;

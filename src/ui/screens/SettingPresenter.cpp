@@ -1,8 +1,6 @@
 #include "ui/screens/SettingPresenter.h"
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "platform/app/UrlOpener.h"
@@ -11,8 +9,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "services/PushService.h"
+#include "services/SVC.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 
@@ -80,13 +80,12 @@ void SettingPresenter::OnFirstActivate() {
 }
 
 void SettingPresenter::RefreshTexts() {
-    TQGameManager* gm = GM::I();
-    if (!gm) return;
-    SetText(BtnLangText, gm->GetWord("language_name"));
-    SetText(NotiText, gm->GetWord("settings_noti_text"));
-    SetText(LangText, gm->GetWord("settings_lang_text"));
-    SetText(PolicyText, gm->GetWord("settings_policy_text"));
-    SetText(LicenseText, gm->GetWord("settings_license_text"));
+    if (!SVC::Registered().Entity) return;
+    SetText(BtnLangText, SVC::GetWord("language_name"));
+    SetText(NotiText, SVC::GetWord("settings_noti_text"));
+    SetText(LangText, SVC::GetWord("settings_lang_text"));
+    SetText(PolicyText, SVC::GetWord("settings_policy_text"));
+    SetText(LicenseText, SVC::GetWord("settings_license_text"));
 }
 
 void SettingPresenter::RefreshSwitches() {
@@ -101,7 +100,7 @@ void SettingPresenter::SetBgm(bool On) {
     ShowOne(BgmOn, BgmOff, On);
     PlayerEntity* player = Player();
     if (!player) return;
-    player->BgmVolume = On ? GM::I()->GetParam("bgm_volume") : 0.0f;
+    player->BgmVolume = On ? SVC::GetParam("bgm_volume") : 0.0f;
     if (TQAudioManager* audio = TQAudioManager::Instance()) audio->SetBgmVolume(player->BgmVolume);
 }
 
@@ -109,7 +108,7 @@ void SettingPresenter::SetSe(bool On) {
     ShowOne(SeOn, SeOff, On);
     PlayerEntity* player = Player();
     if (!player) return;
-    player->SeVolume = On ? GM::I()->GetParam("se_volume") : 0.0f;
+    player->SeVolume = On ? SVC::GetParam("se_volume") : 0.0f;
     if (TQAudioManager* audio = TQAudioManager::Instance()) audio->SetSEVolume(player->SeVolume);
 }
 
@@ -118,7 +117,7 @@ void SettingPresenter::SetNoti(bool On) {
     PlayerEntity* player = Player();
     if (!player) return;
     player->EnableNoti = On;
-    if (GM::I() && GM::I()->PushService) SVC::Push().SetSubscribe(On);
+    if (SVC::Registered().Push) SVC::Push().SetSubscribe(On);
 }
 
 void SettingPresenter::OpenLanguagePopup() {
@@ -141,11 +140,11 @@ void SettingPresenter::OpenLanguagePopup() {
 }
 
 void SettingPresenter::OpenPolicy() {
-    lf::app::UrlOpener::Open(GM::I()->GetCommonWord("policy_url"));
+    lf::app::UrlOpener::Open(SVC::GetCommonWord("policy_url"));
 }
 
 void SettingPresenter::OpenLicense() {
-    lf::app::UrlOpener::Open(GM::I()->GetCommonWord("licence_url"));
+    lf::app::UrlOpener::Open(SVC::GetCommonWord("licence_url"));
 }
 
 void SettingPresenter::Back() {

@@ -14,8 +14,8 @@
 // loads "Title".
 //
 // The scene sets the fields before the presenter is first activated; missing ones are skipped.
-#include "core/BaseScenePresenter.h"
 #include "platform/scene/Handle.h"
+#include "ui/screens/BaseScenePresenter.h"
 
 namespace lf::ui {
 class Button;

@@ -3,9 +3,6 @@
 #include <cstdio>
 
 #include "audio/TQAudioManager.h"
-#include "core/GlobalSceneName.h"
-#include "core/SVC.h"
-#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
@@ -15,8 +12,11 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "services/CommonService.h"
+#include "services/MakerData.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 
@@ -41,8 +41,7 @@ lf::ui::ClipPlayer* StageSelectPresenter::HeaderClip() const {
 void StageSelectPresenter::OnFirstActivate() {
     BaseScenePresenter::OnFirstActivate();
 
-    if (TQGameManager* manager = GM::I(); manager && manager->MakerData)
-        manager->MakerData->IsHintMode = false;
+    if (MakerData* maker = SVC::Maker()) maker->IsHintMode = false;
     StageService& stage = SVC::Stage();
     stage.CanShowHintAnim = false;
     stage.CurrentRetryCount = 0;

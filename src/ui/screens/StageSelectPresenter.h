@@ -11,9 +11,9 @@
 // "Title" once the clip has stopped.
 #include <string>
 
-#include "core/BaseScenePresenter.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Routine.h"
+#include "ui/screens/BaseScenePresenter.h"
 
 namespace lf {
 class SceneObject;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/SVC.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "platform/render/Texture.h"
@@ -10,6 +9,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/ui/UiSystem.h"
 #include "services/CommonService.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/screens/CellStage.h"
 #include "util/ResourcesData.h"

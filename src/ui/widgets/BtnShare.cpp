@@ -1,9 +1,9 @@
 #include "ui/widgets/BtnShare.h"
 
 #include "audio/TQAudioManager.h"
-#include "core/SVC.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "services/SVC.h"
 #include "services/ShareService.h"
 #include "util/ResourcesData.h"
 #include "util/TQUtil.h"

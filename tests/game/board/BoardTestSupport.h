@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "core/SVC.h"
+#include "app/verify/ContentFolder.h"
+#include "app/verify/StageSandbox.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
 #include "game/GameObserver.h"
 #include "game/GimmickManager.h"
-#include "game/verify/ContentFolder.h"
-#include "game/verify/StageSandbox.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Camera.h"
@@ -31,6 +30,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/rig/RigLibrary.h"
 #include "scenes/ui/GamePopupTemplates.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/EngineTest.h"
 #include "support/RunProgram.h"

@@ -3,10 +3,10 @@
 
 #include "data/entities/PlayerStageEntity.h"
 #include "data/entities/StageEntity.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/GameObserver.h"
 #include "game/GimmickManager.h"
 #include "game/board/BoardTestSupport.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "ui/popup/PopupResult.h"
 
 namespace lf::testing::board {

@@ -4,13 +4,14 @@
 
 #include <cmath>
 
+#include "core/TQGameManager.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/GimmickModel.h"
 #include "game/ObjectGenerator.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/gimmicks/GearObject.h"
 #include "game/gimmicks/HookObject.h"
 #include "game/gimmicks/ThereAndBackObject.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
 #include "platform/render/SpriteRenderer.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/stage/JsonToObjectUtil.h"
 #include "game/DrawLine.h"
 #include "game/PlayerObject.h"
 #include "game/board/BoardTestSupport.h"
 #include "game/gimmicks/HookObject.h"
-#include "game/stage/JsonToObjectUtil.h"
 #include "platform/app/FrameSystem.h"
 #include "platform/app/Time.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../../support/EngineTest.h"
+#include "data/stage/GimmickType.h"
+#include "data/stage/ObjectVO.h"
 #include "game/ObjectGenerator.h"
 #include "game/gimmicks/GravityObject.h"
-#include "game/stage/GimmickType.h"
-#include "game/stage/ObjectVO.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -1,7 +1,6 @@
 // Line width from the master data: the game's managers over the bundled content (GameHarness).
 #include <gtest/gtest.h>
 
-#include "core/SVC.h"
 #include "core/TQGameManager.h"
 #include "game/DrawLine.h"
 #include "game/GimmickManager.h"
@@ -10,6 +9,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/TQGameManager.h"
 #include "game/lines/LinesTestSupport.h"
 
 namespace lf::testing::lines {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
 
 namespace {
 

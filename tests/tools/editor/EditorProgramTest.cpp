@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/HintsFromSolution.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/HintsFromSolution.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "tools/ToolProcess.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "data/stage/HintsFromSolution.h"
 #include "editor/EditorModel.h"
 #include "game/DrawLine.h"
-#include "game/stage/HintsFromSolution.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Time.h"
 #include "platform/input/Input.h"

@@ -15,7 +15,7 @@
 
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
-#include "game/stage/JsonToObjectUtil.h"
+#include "data/stage/JsonToObjectUtil.h"
 #include "platform/io/Files.h"
 #include "platform/io/IoTestSupport.h"
 #include "platform/io/Zip.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "platform/rig/SkeletonAnimation.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"

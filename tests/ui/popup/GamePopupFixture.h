@@ -18,11 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "core/SVC.h"
+#include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/master/TQDataManagerModel.h"
-#include "game/ShowInterstitialScript.h"
-#include "game/ShowRewardedVideoScript.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/render/RenderSystem.h"
@@ -38,6 +36,9 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/ui/GamePopupTemplates.h"
 #include "services/AdService.h"
+#include "services/SVC.h"
+#include "services/ShowInterstitialScript.h"
+#include "services/ShowRewardedVideoScript.h"
 #include "services/StageService.h"
 #include "support/GameHarness.h"
 #include "ui/popup/BasePopup.h"

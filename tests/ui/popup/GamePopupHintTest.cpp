@@ -6,15 +6,16 @@
 #include <cmath>
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "data/entities/StageEntity.h"
-#include "game/BtnHint.h"
 #include "game/GimmickManager.h"
-#include "game/InGamePresenter.h"
 #include "platform/ui/Graphic.h"
 #include "scenes/InGameScene.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupHint.h"
+#include "ui/screens/BtnHint.h"
+#include "ui/screens/InGamePresenter.h"
 
 namespace {
 

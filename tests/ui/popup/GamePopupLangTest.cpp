@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/TQGameManager.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalSceneName.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
@@ -24,6 +23,7 @@
 #include "ui/popup/PopupResult.h"
 #include "ui/popup/PopupTelop.h"
 #include "ui/widgets/TouchEventPanel.h"
+#include "util/GlobalSceneName.h"
 #include "util/TQResourceCommon.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "../popup/GamePopupFixture.h"
-#include "core/GlobalSceneName.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -15,6 +14,7 @@
 #include "scenes/TitleScene.h"
 #include "ui/screens/CellLevel.h"
 #include "ui/screens/LevelSelectPresenter.h"
+#include "util/GlobalSceneName.h"
 
 namespace level_select_test {
 

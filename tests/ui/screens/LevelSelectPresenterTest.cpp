@@ -13,7 +13,6 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "services/BtnAdGift.h"
 #include "services/CommonService.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupCommon.h"
@@ -22,6 +21,7 @@
 #include "ui/screens/PageControl.h"
 #include "ui/scroll/FixedScrollRect.h"
 #include "ui/scroll/InfiniteScroll.h"
+#include "ui/widgets/BtnAdGift.h"
 #include "ui/widgets/UIHue.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The settings screen in its own scene over the game's managers and the bundled content: the switches'
 // visible buttons from the player record, what each tap writes (volumes from the parameters, the
 // notification switch with the topic subscription), the language popup, the two pages and the way back.
+#include "core/TQGameManager.h"
 #include "ui/screens/SettingPresenter.h"
 
 #include <gtest/gtest.h>

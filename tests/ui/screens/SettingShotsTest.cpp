@@ -99,7 +99,7 @@ TEST_F(SettingShotsTest, SettingsAndSharePopupAtThreeSizes) {
             Player().ShareEffectAt = 0;
             s.ShowPopup(nullptr, nullptr);
             Step(3);
-            PopupShare* popup = s.LastPopup.Get();
+            auto* popup = dynamic_cast<PopupShare*>(s.LastPopup.Get());
             ASSERT_NE(popup, nullptr);
             auto withPopup = Shot("share_" + tag);
             ASSERT_TRUE(withPopup);

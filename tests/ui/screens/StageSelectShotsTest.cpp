@@ -8,17 +8,17 @@
 #include <string>
 
 #include "../popup/GamePopupFixture.h"
-#include "core/GlobalSceneName.h"
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
-#include "game/InGamePresenter.h"
 #include "platform/app/Screen.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Texture.h"
 #include "scenes/InGameScene.h"
 #include "scenes/StageSelectScene.h"
 #include "services/CommonService.h"
+#include "ui/screens/InGamePresenter.h"
 #include "ui/screens/StageSelectScrollRect.h"
+#include "util/GlobalSceneName.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../popup/GamePopupFixture.h"
-#include "core/GlobalSceneName.h"
 #include "core/TQGameManager.h"
 #include "data/entities/PlayerStageEntity.h"
 #include "game/GimmickManager.h"
@@ -21,6 +20,7 @@
 #include "ui/screens/CellStage.h"
 #include "ui/screens/StageSelectPresenter.h"
 #include "ui/screens/StageSelectScrollRect.h"
+#include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 
 namespace {

@@ -1,0 +1,163 @@
+#include "data/stage/JsonToObjectUtil.h"
+
+#include "util/NumberText.h"
+#include "util/TQUtil.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Thrown inside JsonToObjectVO only, to leave the guarded read; never escapes it.
+struct Unreadable {};
+
+// The member `key` of an object node; nullptr for an absent member or JSON null. A node that is not an
+// object (other than absent) cannot be indexed: the entry is unreadable.
+const Json* Member(const Json* node, std::string_view key) {
+    if (node == nullptr || !node->is_object()) throw Unreadable{};
+    auto it = node->find(key);
+    if (it == node->end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+// A required object member.
+const Json& ObjectMember(const Json& node, std::string_view key) {
+    const Json* member = Member(&node, key);
+    if (member == nullptr || !member->is_object()) throw Unreadable{};
+    return *member;
+}
+
+// The text of a leaf; nullopt for an absent leaf, unreadable for any other type than string.
+std::optional<std::string_view> Text(const Json* leaf) {
+    if (leaf == nullptr) return std::nullopt;
+    if (!leaf->is_string()) throw Unreadable{};
+    return std::string_view(leaf->get_ref<const std::string&>());
+}
+
+float FloatOrZero(const Json* leaf) {
+    auto text = Text(leaf);
+    if (!text) return 0.0f;
+    auto value = NumberText::TryParseFloat(*text);
+    if (!value) throw Unreadable{};
+    return *value;
+}
+
+glm::vec3 Vector(const Json& inspector, std::string_view key) {
+    const Json& node = ObjectMember(inspector, key);
+    return {FloatOrZero(Member(&node, "x")), FloatOrZero(Member(&node, "y")),
+            FloatOrZero(Member(&node, "z"))};
+}
+
+Json VectorToJson(const glm::vec3& v) {
+    Json node = Json::object();
+    node["x"] = NumberText::FormatFloat(v.x);
+    node["y"] = NumberText::FormatFloat(v.y);
+    node["z"] = NumberText::FormatFloat(v.z);
+    return node;
+}
+
+// Stage documents nest five levels deep; far deeper input is refused before parsing, so that copying or
+// writing a parsed tree (both recursive in the JSON library) cannot run out of stack.
+constexpr int kMaxDocumentDepth = 128;
+
+int NestingDepth(std::string_view text) {
+    int depth = 0, maxDepth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) maxDepth = depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return maxDepth;
+}
+
+}  // namespace
+
+std::vector<Json> JsonToObjectUtil::GetJsonObjects(const Json& document, std::string_view key) {
+    std::vector<Json> entries;
+    if (!document.is_object()) return entries;
+    auto list = document.find(key);
+    if (list == document.end() || !list->is_array()) return entries;
+    entries.reserve(list->size());
+    for (const Json& entry : *list) entries.push_back(entry);
+    return entries;
+}
+
+std::optional<ObjectVO> JsonToObjectUtil::JsonToObjectVO(const Json& entry) {
+    try {
+        auto idText = Text(Member(&entry, "id"));
+        if (!idText) throw Unreadable{};
+        auto id = NumberText::TryParseInt32(*idText);
+        if (!id) throw Unreadable{};
+
+        const Json& inspector = ObjectMember(entry, "inspector");
+        const glm::vec3 position = Vector(inspector, "position");
+        const glm::vec3 rotation = Vector(inspector, "rotation");
+        const glm::vec3 scale = Vector(inspector, "scale");
+
+        auto colorText = Text(Member(&inspector, "color"));
+        const lf::Color color = TQUtil::GetColorFromCode("#" + std::string(colorText.value_or("")));
+
+        auto tagText = Text(Member(&inspector, "tag"));
+        std::string tag(tagText.value_or(""));
+
+        std::vector<float> parameter;
+        if (const Json* list = Member(&entry, "parameter")) {
+            if (!list->is_object()) throw Unreadable{};
+            const std::size_t count = list->size();
+            parameter.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                parameter.push_back(FloatOrZero(Member(list, std::to_string(i))));
+        }
+
+        return ObjectVO(*id, position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, scale.x,
+                        scale.y, scale.z, color.r, color.g, color.b, color.a, std::move(parameter),
+                        std::move(tag));
+    } catch (const Unreadable&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        // Anything the JSON library or the allocator raises while reading also means "no record".
+        return std::nullopt;
+    }
+}
+
+Json JsonToObjectUtil::ObjectVOToJson(const ObjectVO& record) {
+    Json inspector = Json::object();
+    inspector["position"] = VectorToJson(record.Position);
+    inspector["rotation"] = VectorToJson(record.Rotation);
+    inspector["scale"] = VectorToJson(record.Scale);
+    inspector["color"] = TQUtil::GetRGBHexFromColor(record.Color);
+    inspector["tag"] = record.Tag;
+
+    Json parameter = Json::object();
+    for (std::size_t i = 0; i < record.Parameter.size(); ++i)
+        parameter[std::to_string(i)] = NumberText::FormatFloat(record.Parameter[i]);
+
+    Json result = Json::object();
+    result["id"] = NumberText::FormatInt(record.Id);
+    result["inspector"] = std::move(inspector);
+    result["parameter"] = std::move(parameter);
+    return result;
+}
+
+Json JsonToObjectUtil::ParseDocument(std::string_view text) {
+    if (NestingDepth(text) > kMaxDocumentDepth) return Json();
+    Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) return Json();
+    return document;
+}
+
+std::string JsonToObjectUtil::StoredTextToDocumentText(std::string_view stored) {
+    if (stored == "0") return "{}";
+    return std::string(stored);
+}
