@@ -20,6 +20,7 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/CommonService.h"
+#include "services/DisplayLanguage.h"
 #include "services/PushService.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
@@ -89,6 +90,10 @@ void TQGameManager::WireHooks() {
         if (TQGameManager* Manager = GM::I()) Manager->IsInMaintenance = IsInMaintenance;
     };
     TQTimeUtil::ShowRetryPopup = [](std::function<void()> Retry) {
+        if (TQDataManager* Data = GD::I()) {
+            Data->FailServerTime(std::move(Retry));
+            return;
+        }
         PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
             PopupMasterLoadError::HideIfNeeded();
             if (Retry) Retry();
@@ -124,11 +129,13 @@ void TQGameManager::WireDataManager() {
         Stage.CacheCellLevelInfoDict();
         Stage.InitFirstCellLevel();
     };
-    Data->Report.Failed = [](std::function<void()> Retry) {
-        PopupMasterLoadError::ShowIfPossible([Retry = std::move(Retry)] {
-            PopupMasterLoadError::HideIfNeeded();
-            if (Retry) Retry();
-        });
+    Data->Report.Failed = [](const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+        PopupMasterLoadError::ShowIfPossible(
+            [Retry = std::move(Retry)] {
+                PopupMasterLoadError::HideIfNeeded();
+                if (Retry) Retry();
+            },
+            Title, Button);
     };
     Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
 }
@@ -216,6 +223,9 @@ lf::Routine TQGameManager::InitGameSettings() {
     Data = GD::I();
     if (!Data) co_return;
     Data->InitPlayerDAO();
+    // The loading screen and the first-run language choice already speak the player's (or the system's)
+    // language.
+    DisplayLanguage::ApplyPlayerLanguage();
     TQAdvancedDebugLog::SetLogEnabled(false);
     Data->StartRoutine(Data->GetMasterDataAsync(true, true));
 }
@@ -312,6 +322,8 @@ void TQGameManager::Init() {
         Audio->SetBgmVolume(Player.BgmVolume);
     }
     CommonService->BgmId = CommonService->GetStageBgmRandomId();
+
+    DisplayLanguage::Apply(Model.PlayerEntity.Peek().LanguageType);
 
     IsMasterCached = true;
     IsInMaintenance = false;

@@ -18,6 +18,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
+#include "services/DisplayLanguage.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "util/TQAdvancedDebugLog.h"
@@ -166,6 +167,7 @@ void DebugMenuRoot::BuildMainList() {
     auto language = [](int step) {
         return [step](lf::ui::Label& title) {
             Player().LanguageType = StepLanguage(Player().LanguageType, step);
+            DisplayLanguage::Apply(Player().LanguageType);
             GD::M().SavePlayerData();
             title.SetText(LanguageText());
         };

@@ -8,7 +8,7 @@
 // sets the current one to Clear. Readers poll it every frame; a reader that kept an old value object keeps
 // seeing that object's state. Before the first stage load it holds no value object (IsPlay() is false).
 #include <memory>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "platform/rx/ReactiveProperty.h"
 
@@ -24,7 +24,7 @@ class GimmickManager {
 
     std::shared_ptr<StateValue> GameState;
     // The parsed stage document (null before the first load, or for a text that is not JSON).
-    nlohmann::ordered_json StageJson;
+    lf::Json StageJson;
 
     // Prepares a stage for play: GameState ← a new value holding Stop; StageJson ← the parse of the
     // stage's document text ("0" stands for "{}"). A stage whose document record is missing is logged and

@@ -19,7 +19,7 @@ void GimmickModel::CreateStage() {
     ColorJsonList = JsonToObjectUtil::GetJsonObjects(StageJson, "colors");
     HintJsonList = JsonToObjectUtil::GetJsonObjects(StageJson, "hints");
 
-    auto each = [this](const std::vector<nlohmann::ordered_json>& list, const char* key, auto create) {
+    auto each = [this](const std::vector<lf::Json>& list, const char* key, auto create) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             auto record = JsonToObjectUtil::JsonToObjectVO(list[i]);
             if (!record) {

@@ -4,7 +4,7 @@
 // body, then every "hints" entry a hint drawing (through ObjectGen); the pieces are coloured from the
 // level's palette; then GIMMICK::I().GameState becomes a fresh value holding Play. Entries that the stage
 // reader rejects are skipped with one log line each, like every record the generator cannot build.
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 #include <vector>
 
 #include "data/stage/ObjectVO.h"
@@ -16,10 +16,10 @@ class ObjectGenerator;
 class GimmickModel : public lf::Component {
   public:
     lf::Handle<ObjectGenerator> ObjectGen;  // set in the scene
-    nlohmann::ordered_json StageJson;
-    std::vector<nlohmann::ordered_json> GimmickJsonList;
-    std::vector<nlohmann::ordered_json> ColorJsonList;
-    std::vector<nlohmann::ordered_json> HintJsonList;
+    lf::Json StageJson;
+    std::vector<lf::Json> GimmickJsonList;
+    std::vector<lf::Json> ColorJsonList;
+    std::vector<lf::Json> HintJsonList;
 
     void OnFirstActivate() override;
 

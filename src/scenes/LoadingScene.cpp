@@ -7,6 +7,7 @@
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
+#include "util/GlobalWord.h"
 #include "core/TQGameManager.h"
 #include "data/master/TQDataManager.h"
 #include "platform/app/HeadlessReport.h"
@@ -131,9 +132,11 @@ void LoadingScene::Register() {
     lf::SceneManager::RegisterScene(Name, Build);
 }
 
-const char* LoadingView::StatusText(int CurrentDownload, const char* Phase) {
+const char* LoadingView::StatusText(int CurrentDownload, const char* Phase, int Language) {
     if (std::strcmp(Phase, "maintenance") == 0) return "";
-    if (std::strcmp(Phase, "error") == 0) return "Could not reach the server";
+    if (std::strcmp(Phase, "network") == 0) return "Could not reach the server";
+    if (std::strcmp(Phase, "serverTime") == 0) return "Could not get the time from the server";
+    if (std::strcmp(Phase, "unreadable") == 0) return GlobalWord::FailReadMasterdataLabel(Language).c_str();
     if (std::strcmp(Phase, "forceUpdate") == 0) return "A new version is required";
     if (std::strcmp(Phase, "ready") == 0) return "Ready!";
     switch (CurrentDownload) {
@@ -186,7 +189,7 @@ void LoadingView::OnFrame() {
         lf::ui::EnsureRect(*BarObject)->SetSizeDelta({Width, 22});
     }
     if (Status) {
-        std::string Text = StatusText(Current, Phase.c_str());
+        std::string Text = StatusText(Current, Phase.c_str(), Data ? Data->Language() : 1);
         if (Current == 0 && Phase == "loading")
             Text = StatusTextBetweenFiles(Data && !Data->Downloaded().empty());
         // A gentle pulse of dots while waiting.

@@ -28,8 +28,9 @@ class LoadingView : public lf::Component {
 
     void OnFrame() override;
 
-    // The status line for a phase and the file being loaded (texts shown before any word table exists).
-    static const char* StatusText(int CurrentDownload, const char* Phase);
+    // The status line for a phase and the file being loaded (texts shown before any word table exists;
+    // the line for an unreadable master file is in the player's Language, a LanguageType value).
+    static const char* StatusText(int CurrentDownload, const char* Phase, int Language = 1);
     // The status line while no file is being received (before the first and while one is unpacked).
     static const char* StatusTextBetweenFiles(bool AnyDownloaded);
 

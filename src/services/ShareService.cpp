@@ -81,19 +81,33 @@ lf::Routine ShareService::LoadScreenshot() {
     IsLoading = false;
 }
 
-lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent) {
+lf::Routine ShareService::Share(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
     if (TQAudioManager* audio = TQAudioManager::Instance()) audio->PlaySE(ResourcesData::SeCameraShere);
     while (IsLoading) co_await lf::NextFrame{};
-    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent));
+    ShowPopup(std::move(SuccessEvent), std::move(CancelEvent), std::move(EndEvent));
 }
 
-void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent) {
+void ShareService::ShowPopup(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent) {
     if (!OpenPopup) {
         TQAdvancedDebugLog::LogError("share: no share popup template");
         TQUtil::SafeCall(CancelEvent);
+        TQUtil::SafeCall(EndEvent);
         return;
     }
     LastPopup = lf::Handle<lf::Component>(OpenPopup(*this, std::move(SuccessEvent), std::move(CancelEvent)));
+    if (!EndEvent) return;
+    if (!LastPopup.Get()) {
+        EndEvent();
+        return;
+    }
+    StartRoutine(WatchPopupEnd(LastPopup, std::move(EndEvent)));
+}
+
+lf::Routine ShareService::WatchPopupEnd(lf::Handle<lf::Component> Popup, Callback EndEvent) {
+    // The popup destroys itself once hidden, whichever way it went (closed, shared with or without a
+    // reward); a scene change destroys it too.
+    while (Popup.Get()) co_await lf::NextFrame{};
+    TQUtil::SafeCall(EndEvent);
 }
 
 bool ShareService::CanShareEffect() const {

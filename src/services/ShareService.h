@@ -51,8 +51,10 @@ class ShareService : public TQSingleton<ShareService> {
     std::string ImagePath() const;
 
     lf::Routine LoadScreenshot();
-    lf::Routine Share(Callback SuccessEvent, Callback CancelEvent);
-    void ShowPopup(Callback SuccessEvent, Callback CancelEvent);
+    // EndEvent (may be empty) runs once the popup is gone, however it went: closed, hidden after a share
+    // (rewarded or not), or never made.
+    lf::Routine Share(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent = {});
+    void ShowPopup(Callback SuccessEvent, Callback CancelEvent, Callback EndEvent = {});
     bool CanShareEffect() const;
     void SetNextShareTime();
     // Saves Texture into the album as "screenshot.png"; SaveCB gets the gallery's error text (empty on
@@ -70,4 +72,7 @@ class ShareService : public TQSingleton<ShareService> {
 
     // The popup of the last ShowPopup (empty once it is gone).
     lf::Handle<lf::Component> LastPopup;
+
+  private:
+    lf::Routine WatchPopupEnd(lf::Handle<lf::Component> Popup, Callback EndEvent);
 };

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <random>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "support/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 const std::string kProgram = LINEFUSE_BINARY_DIR "/linefuse";
 
 TEST(DamagedDatabase, TheGameSetsTheFileAsideAndStartsANewDatabase) {

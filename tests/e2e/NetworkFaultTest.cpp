@@ -1,7 +1,8 @@
 // Bad input from the network, end to end: the real content server (with injected faults or hand-made
 // bad files in its folder) and the "Loading" scene of the game in the headless driver. Every fault ends
-// in the retry popup (an invalid table name only in a skipped table and a log line), never in a crash, a
-// hang or a half-written table; once the fault is gone, RETRY reaches "Title" with every table complete.
+// in the retry popup of its kind (a table the game does not read only in an ignored table and a warning),
+// with the phase that names it, never in a crash, a hang or a half-written table; once the fault is gone,
+// RETRY reaches "Title" with every table complete.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/TQGameManager.h"
+#include "util/GlobalWord.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/ServerTimeDecryptor.h"
 #include "data/master/ServerTimeReply.h"
@@ -39,13 +41,16 @@ struct FaultSetup {
     bool ServerDown = false;
 };
 
-enum class Outcome { RetryPopup, SkippedTable };
+// RetryPopup: "Network is unstable..." (phase network, or serverTime for the time service); Unreadable:
+// the file arrived but cannot be read (its own popup, phase unreadable); SkippedTable: Title is reached.
+enum class Outcome { RetryPopup, Unreadable, SkippedTable };
 
 struct NetworkFault {
     const char* Name;
     std::function<void(FaultSetup&)> Prepare;
     Outcome Expected = Outcome::RetryPopup;
     const char* LogLine = "";  // a text the game's log must carry, when set
+    const char* Phase = "network";
 };
 
 std::string GameFile(const FaultSetup& S) {
@@ -89,7 +94,8 @@ std::string NowSeconds() {
 
 const std::vector<NetworkFault>& Faults() {
     static const std::vector<NetworkFault> Table = {
-        {"ServerDown", [](FaultSetup& S) { S.ServerDown = true; }},
+        // The server-time request is the first to fail.
+        {"ServerDown", [](FaultSetup& S) { S.ServerDown = true; }, Outcome::RetryPopup, "", "serverTime"},
         {"GameFileTimeOut",
          [](FaultSetup& S) {
              S.ServerArgs = {"--fault", std::string("/prd/") + publish::kGameFile + "=delay:1500"};
@@ -114,17 +120,17 @@ const std::vector<NetworkFault>& Faults() {
              Bytes.Value().resize(Bytes.Value().size() / 2);
              ASSERT_TRUE(lf::io::Files::WriteAtomic(S.Prd / publish::kStageFile, Bytes.Value()));
          },
-         Outcome::RetryPopup, "not a readable zip archive"},
+         Outcome::Unreadable, "not a readable zip archive", "unreadable"},
         {"ZipWithoutEntry",
          [](FaultSetup& S) { ASSERT_TRUE(content_fixture::WriteMasterText(GameFile(S), "{}", 0x5C, true)); },
-         Outcome::RetryPopup, "empty or has no entry"},
+         Outcome::Unreadable, "empty or has no entry", "unreadable"},
         {"WrongScrambleMask",
          [](FaultSetup& S) {
              const std::string Text = content_fixture::ReadMasterText(GameFile(S));
              ASSERT_FALSE(Text.empty());
              ASSERT_TRUE(content_fixture::WriteMasterText(GameFile(S), Text, 0x5D));
          },
-         Outcome::RetryPopup, "not valid JSON"},
+         Outcome::Unreadable, "not valid JSON", "unreadable"},
         {"NoGameMaster",
          [](FaultSetup& S) {
              ASSERT_TRUE(content_fixture::EditMaster(GameFile(S), [](Json& Doc) {
@@ -132,12 +138,12 @@ const std::vector<NetworkFault>& Faults() {
                  Doc.erase("gameMaster");
              }));
          },
-         Outcome::RetryPopup, "has no \"gameMaster\""},
+         Outcome::Unreadable, "has no \"gameMaster\"", "unreadable"},
         {"RowWithTooFewMembers",
          [](FaultSetup& S) { EditFirstRow(S, [](Json& Row) { Row.erase(Row.begin()); }); },
-         Outcome::RetryPopup, "values, the header names"},
+         Outcome::Unreadable, "values, the header names", "unreadable"},
         {"JsonNull", [](FaultSetup& S) { EditFirstRow(S, [](Json& Row) { Row.begin().value() = nullptr; }); },
-         Outcome::RetryPopup, "is null"},
+         Outcome::Unreadable, "is null", "unreadable"},
         {"TableNameNotAnIdentifier",
          [](FaultSetup& S) {
              ASSERT_TRUE(content_fixture::EditMaster(GameFile(S), [](Json& Doc) {
@@ -148,10 +154,12 @@ const std::vector<NetworkFault>& Faults() {
                  Doc["gameMaster"]["x\"; DROP TABLE level; --"] = Table;
              }));
          },
-         Outcome::SkippedTable, "is skipped"},
-        {"ServerTimeWithoutSt", [](FaultSetup& S) { TimeReply(S, R"({"mn": false})"); }},
+         Outcome::SkippedTable, "is not a master table the game reads (ignored)", "ready"},
+        {"ServerTimeWithoutSt", [](FaultSetup& S) { TimeReply(S, R"({"mn": false})"); }, Outcome::RetryPopup, "",
+         "serverTime"},
         {"ServerTimeBadBase64",
-         [](FaultSetup& S) { TimeReply(S, R"({"st": "%%% not base64 %%%", "mn": false})"); }},
+         [](FaultSetup& S) { TimeReply(S, R"({"st": "%%% not base64 %%%", "mn": false})"); }, Outcome::RetryPopup,
+         "", "serverTime"},
         {"ServerTimeWrongKey",
          [](FaultSetup& S) {
              auto Wrong = ServerTimeDecryptor::FromHex(std::string(64, 'a'), std::string(32, 'b'));
@@ -159,13 +167,15 @@ const std::vector<NetworkFault>& Faults() {
              auto Reply = ServerTimeReply::Encode(NowSeconds(), false, Wrong.Value());
              ASSERT_TRUE(Reply);
              TimeReply(S, Reply.Value());
-         }},
+         },
+         Outcome::RetryPopup, "", "serverTime"},
         {"ServerTimeNotANumber",
          [](FaultSetup& S) {
              auto Reply = ServerTimeReply::Encode("twelve o'clock", false, PackageCipher());
              ASSERT_TRUE(Reply);
              TimeReply(S, Reply.Value());
-         }},
+         },
+         Outcome::RetryPopup, "", "serverTime"},
     };
     return Table;
 }
@@ -215,7 +225,8 @@ TEST_P(NetworkFaultTest, EndsInTheRetryPopupAndRetryReachesTitleWithEveryTable) 
     if (Case.Expected == Outcome::SkippedTable) {
         EXPECT_TRUE(OnScene("Title")) << Log;
         EXPECT_FALSE(ErrorPopupVisible());
-        // Every other table is whole; the refused one was never created, and nothing its name tried
+        EXPECT_EQ(GD::I()->Phase(), "ready");
+        // Every other table is whole; the ignored one was never created, and nothing its name tried
         // to say reached the database.
         for (const auto& [Table, Rows] : content_fixture::PublishedRowCounts(prd_)) {
             const bool Refused = Table.find("DROP") != std::string::npos;
@@ -226,8 +237,13 @@ TEST_P(NetworkFaultTest, EndsInTheRetryPopupAndRetryReachesTitleWithEveryTable) 
 
     PopupCommon* Popup = ErrorPopup();
     ASSERT_NE(Popup, nullptr);
-    EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "", "Network is unstable...");
-    EXPECT_EQ(Popup->OkText() ? Popup->OkText()->GetText() : "", "RETRY");
+    EXPECT_EQ(GD::I()->Phase(), Case.Phase);
+    const bool Unreadable = Case.Expected == Outcome::Unreadable;
+    // The player's language is Japanese (the first start's default).
+    EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "",
+              Unreadable ? GlobalWord::FailReadMasterdataWord(0) : GlobalWord::FailDownloadMasterdataWord);
+    EXPECT_EQ(Popup->OkText() ? Popup->OkText()->GetText() : "",
+              Unreadable ? GlobalWord::FailReadMasterdataBtnWord(0) : GlobalWord::FailDownloadMasterdataBtnWord);
     EXPECT_TRUE(OnScene("Loading"));
     EXPECT_EQ(PopupCount(), 1);
     EXPECT_FALSE(GM::I()->IsMasterCached);

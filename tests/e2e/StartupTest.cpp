@@ -12,13 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/entities/EntityConverter.h"
+#include "data/entities/LanguageType.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
@@ -28,6 +29,8 @@
 #include "platform/app/Options.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
+#include "platform/render/Font.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Attribution.h"
@@ -43,15 +46,20 @@
 #include "publish/Publisher.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
+#include "scenes/ui/GamePopupTemplates.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
+#include "support/ScopedEnv.h"
 #include "tools/ToolProcess.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/popup/PopupLang.h"
 #include "ui/popup/PopupMasterLoadError.h"
+#include "ui/screens/LevelSelectPresenter.h"
 #include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
+#include "util/TQResourceCommon.h"
 
 namespace {
 
@@ -90,6 +98,40 @@ TEST_F(StartupTest, FirstStartDownloadsVersionGameStageInOrderAndOpensLevelOne) 
     EXPECT_NE(lf::SceneObject::Find("TQDataManager"), nullptr);
 }
 
+// A first start speaks the system's language: the player record takes it, text is set in its face, and
+// the first-run language choice on the title shows it selected. Once the player has chosen, a later
+// start keeps the choice whatever the locale says.
+TEST_F(StartupTest, AFirstStartTakesItsLanguageFromTheSystemLocale) {
+    lf::testing::ScopedEnv All("LC_ALL", "ko_KR.UTF-8");
+    GamePopupTemplates::Register();
+    StartServer();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ko));
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::Ko);
+    StepFor(0.1);
+    lf::SceneObject* Presenter = driver_->Find("LevelSelectPresenter");
+    ASSERT_NE(Presenter, nullptr);
+    PopupLang* Lang = Presenter->GetComponent<LevelSelectPresenter>()->LangPopup.Get();
+    ASSERT_NE(Lang, nullptr) << "the first visit offers the language choice";
+    auto Selected = TQResourceCommon::LoadTexture(Lang->SelectedImgPath);
+    for (int L = 0; L < 5; ++L) {
+        auto* Img = Lang->ButtonFor(L)->GetComponent<lf::ui::Image>();
+        ASSERT_TRUE(Img && Img->GetSprite());
+        EXPECT_EQ(Img->GetSprite()->GetTexture() == Selected, L == static_cast<int>(LanguageType::Ko)) << L;
+    }
+    StepFor(0.5);
+    Tap(Lang->BtnJa->Object());
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ja));
+    EndRun();
+
+    lf::testing::ScopedEnv Other("LC_ALL", "zh_TW.UTF-8");
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
+    EXPECT_EQ(GD::M().PlayerEntity.Peek().LanguageType, static_cast<int>(LanguageType::Ja));
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::Ja);
+}
+
 TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     StartServer();
     BeginRun();
@@ -105,7 +147,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     // A raised game version: only the game file.
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "manifest.json",
-                 [](nlohmann::ordered_json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
+                 [](lf::Json& M) { M["game_version"] = M["game_version"].get<int>() + 1; });
     }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
@@ -116,7 +158,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
     // every_time_update 1: both files at every start.
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
-                 [](nlohmann::ordered_json& T) { T["rows"][0]["every_time_update"] = 1; });
+                 [](lf::Json& T) { T["rows"][0]["every_time_update"] = 1; });
     }));
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
@@ -126,7 +168,7 @@ TEST_F(StartupTest, LaterStartsDownloadOnlyWhatChanged) {
 TEST_F(StartupTest, RequiredUpdateShowsTheStorePopupAndStops) {
     ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
         EditJson(Content / "tables" / "version_info.json",
-                 [](nlohmann::ordered_json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
+                 [](lf::Json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
     }));
     StartServer();
     BeginRun();
@@ -233,7 +275,10 @@ TEST_F(StartupTest, AFileThatCannotBeUnpackedShowsTheRetryPopup) {
     StartServer();
     BeginRun();
     ASSERT_TRUE(StepUntil([] { return PopupMasterLoadError::IsVisible(); }));
-    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+    // Only the files that were stored count as downloaded.
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game"}));
+    EXPECT_EQ(GD::I()->Phase(), "unreadable");
+    EXPECT_EQ(lf::app::HeadlessReport::Extras().value("startup", std::string()), "unreadable");
     EXPECT_FALSE(GM::I()->IsMasterCached);
     ASSERT_TRUE(Publish(prd_));
     Tap(ErrorPopup()->OkButton()->Object());

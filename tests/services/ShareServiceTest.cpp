@@ -163,7 +163,8 @@ TEST_F(ShareServiceTest, FirstShareIsRewardedAndTheNextWithinTheIntervalIsNot) {
     EXPECT_TRUE(Button->CanTakeScreenshot);
     EXPECT_EQ(Events("ShareOther"), std::vector<std::string>{"1"});
 
-    // The next share within the interval: no balloon, no gems; the button stays without effect.
+    // The next share within the interval: no balloon, no gems; once its popup has gone the button is idle
+    // again and a tap opens a new popup (a share that earned nothing must not leave the button dead).
     TQTimeUtil::AddDiffTimeFromServer(3000);
     PopupShare* q = TapShareButton();
     ASSERT_NE(q, nullptr);
@@ -173,13 +174,18 @@ TEST_F(ShareServiceTest, FirstShareIsRewardedAndTheNextWithinTheIntervalIsNot) {
     EXPECT_EQ(Player().Gem, 15);
     EXPECT_EQ(Successes, 1);
     EXPECT_EQ(Events("ShareOther").size(), 2u);
-    EXPECT_TRUE(Button->IsPopupOpen());
-    TapOn(Button->Object());
-    Step(3);
-    EXPECT_FALSE(OpenPopup());
+    Step();  // the button hears of the popup's end in the frame after it went
+    EXPECT_FALSE(Button->IsPopupOpen());
+    EXPECT_TRUE(Button->CanTakeScreenshot);
+    PopupShare* again = TapShareButton();
+    ASSERT_NE(again, nullptr) << "the share button stayed dead after a share without reward";
+    EXPECT_FALSE(again->ShareBalloon->ActiveSelf());
+    TapOn(again->CloseButton());
+    StepUntilGone(lf::Handle<PopupShare>(again));
+    Step();
+    EXPECT_FALSE(Button->IsPopupOpen());
 
-    // Armed again (the scene loaded afresh) after the interval: rewarded once more.
-    Button->Init([this] { Player().Gem = GemService().GrantShareReward(), ++Successes; }, nullptr);
+    // After the interval: rewarded once more, with the same arming.
     TQTimeUtil::AddDiffTimeFromServer(601);
     PopupShare* r = TapShareButton();
     ASSERT_NE(r, nullptr);

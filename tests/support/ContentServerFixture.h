@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
@@ -25,7 +25,7 @@ class SceneObject;
 namespace content_fixture {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 // A new empty folder under the temporary folder.
 fs::path MakeTemp(const std::string& Stem);

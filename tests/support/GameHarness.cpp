@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
@@ -79,7 +79,7 @@ void ResetGlobals() {
     lf::app::HeadlessReport::Clear();
 }
 
-void WriteParams(nlohmann::ordered_json& Table, const std::map<std::string, float>& Params) {
+void WriteParams(lf::Json& Table, const std::map<std::string, float>& Params) {
     // [ {column names}, {definitions}, {row}, ... ] where members count by position.
     if (!Table.is_array() || Table.size() < 2) throw std::runtime_error("GameHarness: no parameter table");
     int KeywordAt = -1, NumberAt = -1, IdAt = -1, At = 0;
@@ -108,7 +108,7 @@ void WriteParams(nlohmann::ordered_json& Table, const std::map<std::string, floa
         Missing.erase(Found);
     }
     for (const auto& [Key, Value] : Missing) {
-        nlohmann::ordered_json Row = nlohmann::ordered_json::object();
+        lf::Json Row = lf::Json::object();
         int Index = 0;
         for (const auto& Name : Table[0]) {
             const std::string N = Name.get<std::string>();
@@ -140,7 +140,7 @@ const std::string& GameHarness::StageText() {
 
 std::string GameHarness::GameTextWith(const std::map<std::string, float>& Params) {
     if (Params.empty()) return GameText();
-    nlohmann::ordered_json Doc = nlohmann::ordered_json::parse(GameText());
+    lf::Json Doc = lf::Json::parse(GameText());
     WriteParams(Doc.at("gameMaster").at("parameter"), Params);
     return Doc.dump();
 }

@@ -134,7 +134,7 @@ bool EditorModel::Open(const std::string& File, std::string& Error) {
 }
 
 bool EditorModel::LoadText(const std::string& Text, std::string& Error) {
-    const nlohmann::ordered_json Doc =
+    const lf::Json Doc =
         JsonToObjectUtil::ParseDocument(JsonToObjectUtil::StoredTextToDocumentText(Text));
     if (!Doc.is_object()) {
         Error = "not a stage document (a JSON object with \"colors\", \"gimmicks\", \"hints\")";
@@ -152,7 +152,7 @@ bool EditorModel::LoadText(const std::string& Text, std::string& Error) {
             return false;
         }
         std::size_t Number = 0;
-        for (const nlohmann::ordered_json& Entry : JsonToObjectUtil::GetJsonObjects(Doc, Key)) {
+        for (const lf::Json& Entry : JsonToObjectUtil::GetJsonObjects(Doc, Key)) {
             ++Number;
             std::optional<ObjectVO> Vo = JsonToObjectUtil::JsonToObjectVO(Entry);
             if (!Vo) {
@@ -624,10 +624,10 @@ std::vector<std::string> EditorModel::Problems() const {
     return Out;
 }
 
-nlohmann::ordered_json EditorModel::ToDocument() const {
-    nlohmann::ordered_json Doc = nlohmann::ordered_json::object();
+lf::Json EditorModel::ToDocument() const {
+    lf::Json Doc = lf::Json::object();
     for (ListKind List : {ListKind::Colors, ListKind::Gimmicks, ListKind::Hints}) {
-        nlohmann::ordered_json Entries = nlohmann::ordered_json::array();
+        lf::Json Entries = lf::Json::array();
         for (const EditorObject& O : objects_)
             if (O.List == List) Entries.push_back(JsonToObjectUtil::ObjectVOToJson(O.Vo));
         Doc[ListKey(List)] = std::move(Entries);

@@ -15,7 +15,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "data/stage/ObjectVO.h"
 
@@ -141,7 +141,7 @@ class EditorModel {
     // the document is sound.
     std::vector<std::string> Problems() const;
     // The document as the game reads it: {"colors": [...], "gimmicks": [...], "hints": [...]}.
-    nlohmann::ordered_json ToDocument() const;
+    lf::Json ToDocument() const;
     std::string ToText() const;
     // Saves to File (or the opened file when File is empty). Refuses, with the reasons in Error, when
     // Problems() is not empty; nothing is written then.

@@ -51,7 +51,7 @@ namespace {
 
 EditorModel* gModel = nullptr;
 // The touches of the last play-test that cleared the stage ({"touches": [...]}), null when none.
-nlohmann::ordered_json gLastSolution;
+lf::Json gLastSolution;
 int gLastClearFrame = 0;
 // The engine frame at whose end the current play-test's stage started (0: none yet).
 std::uint64_t gPlayStartFrame = 0;
@@ -654,15 +654,15 @@ class PlayController : public lf::Component {
         if (Phase) touches_.push_back({{"frame", frame_}, {"phase", Phase}, {"x", P.x}, {"y", P.y}});
     }
 
-    nlohmann::ordered_json Solution() const {
-        nlohmann::ordered_json J;
+    lf::Json Solution() const {
+        lf::Json J;
         J["touches"] = touches_;
         return J;
     }
 
     bool waiting_ = false, cleared_ = false, held_ = false;
     int frame_ = 0, clearFrame_ = 0, lines_ = 0;
-    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
+    lf::Json touches_ = lf::Json::array();
     std::string status_;
 };
 
@@ -802,7 +802,7 @@ void EditorScene::Register(EditorModel& Model) {
     if (!lf::SceneManager::HasScene(PlayName)) lf::SceneManager::RegisterScene(PlayName, BuildPlay);
 }
 
-const nlohmann::ordered_json& EditorScene::LastSolution() {
+const lf::Json& EditorScene::LastSolution() {
     return gLastSolution;
 }
 
@@ -821,7 +821,7 @@ std::string SolutionPath(const EditorModel& Model) {
     return (Stage.parent_path().parent_path() / "solutions" / Stage.filename()).string();
 }
 
-bool SaveSolution(const EditorModel& Model, const nlohmann::ordered_json& Solution, std::string& Error) {
+bool SaveSolution(const EditorModel& Model, const lf::Json& Solution, std::string& Error) {
     const std::string File = SolutionPath(Model);
     if (File.empty()) {
         Error = "save the stage first: the solution goes beside it";

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 namespace editor {
 
@@ -36,7 +36,7 @@ class EditorScene {
     // The touches of the current (or last) play-test run, once it has cleared the stage ({"touches":
     // [{"frame", "phase", "x", "y"}]}, screen pixels of the game's 640 x 1136 screen, frame 1 = the frame the
     // board is built); null before any clear.
-    static const nlohmann::ordered_json& LastSolution();
+    static const lf::Json& LastSolution();
     // The frame of that clear, counted like the touches (as `linefuse --headless --stage-file STAGE
     // --input SOLUTION` reports it: "cleared after N frames"); 0 before any clear.
     static int LastClearFrame();
@@ -48,6 +48,6 @@ class EditorScene {
 // Where a stage's solution is kept: content/stages/N.json -> content/solutions/N.json.
 std::string SolutionPath(const EditorModel& Model);
 // Writes the solution beside the stage; false with the reason.
-bool SaveSolution(const EditorModel& Model, const nlohmann::ordered_json& Solution, std::string& Error);
+bool SaveSolution(const EditorModel& Model, const lf::Json& Solution, std::string& Error);
 
 }  // namespace editor

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "platform/io/Files.h"
 
@@ -14,7 +14,7 @@ namespace editor {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 constexpr std::size_t kMaxTableBytes = 8u << 20;
 

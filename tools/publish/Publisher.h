@@ -32,19 +32,22 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
+#include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
 #include "data/stage/GlobalTag.h"
 #include "data/stage/JsonToObjectUtil.h"
+#include "data/stage/StageDocumentCheck.h"
 #include "platform/io/Files.h"
+#include "platform/io/Signature.h"
 #include "platform/io/Zip.h"
 #include "publish/Csv.h"
 
 namespace publish {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 // ---- problems -------------------------------------------------------------------------------------
 
@@ -68,104 +71,23 @@ struct Problem {
 
 // ---- what the game expects of each table -----------------------------------------------------------
 
-enum class Kind { Id, Int, Bool, Float, Text, Keyword, Date, Version, Colour };
-
-struct ColumnRule {
-    std::string Name;
-    Kind Type;
-};
-
-struct TableRule {
-    std::string Name;
-    std::string File;  // "version", "game" or "stage"
-    std::vector<ColumnRule> Columns;
-};
+// The tables, their columns and the kind of each column are the game's own list (MasterTables): the
+// publisher publishes exactly those, and the game's download writes nothing else.
+using Kind = MasterColumnKind;
+using ColumnRule = MasterColumn;
+using TableRule = MasterTable;
 
 inline const std::vector<TableRule>& TableRules() {
-    static const std::vector<TableRule> Rules = [] {
-        std::vector<TableRule> R;
-        const std::vector<ColumnRule> Window = {{"start_date", Kind::Date},
-                                                {"end_date", Kind::Date},
-                                                {"version_ios", Kind::Version},
-                                                {"version_android", Kind::Version}};
-        R.push_back({"version_info",
-                     "version",
-                     {{"id", Kind::Id},
-                      {"game_version", Kind::Int},
-                      {"stage_version", Kind::Int},
-                      {"min_version_ios", Kind::Version},
-                      {"min_version_android", Kind::Version},
-                      {"force_update_link_ios", Kind::Text},
-                      {"force_update_link_android", Kind::Text},
-                      {"every_time_update", Kind::Int}}});
-        TableRule Level{"level", "game", {{"id", Kind::Id}, {"level", Kind::Int}}};
-        Level.Columns.insert(Level.Columns.end(), Window.begin(), Window.end());
-        R.push_back(Level);
-        TableRule Stage{"stage",
-                        "game",
-                        {{"id", Kind::Id},
-                         {"level", Kind::Int},
-                         {"stage_id", Kind::Int},
-                         {"json_id", Kind::Int},
-                         {"is_hint_mode", Kind::Bool}}};
-        Stage.Columns.insert(Stage.Columns.end(), Window.begin(), Window.end());
-        R.push_back(Stage);
-        R.push_back({"stage_color",
-                     "game",
-                     {{"id", Kind::Id},
-                      {"level", Kind::Int},
-                      {"color1", Kind::Colour},
-                      {"color2", Kind::Colour},
-                      {"color3", Kind::Colour},
-                      {"color4", Kind::Colour}}});
-        R.push_back(
-            {"parameter", "game", {{"id", Kind::Id}, {"keyword", Kind::Keyword}, {"number", Kind::Float}}});
-        R.push_back({"word",
-                     "game",
-                     {{"id", Kind::Id},
-                      {"keyword", Kind::Keyword},
-                      {"text_ja", Kind::Text},
-                      {"text_en", Kind::Text},
-                      {"text_zh_hant", Kind::Text},
-                      {"text_zh_hans", Kind::Text},
-                      {"text_ko", Kind::Text}}});
-        R.push_back(
-            {"word_common", "game", {{"id", Kind::Id}, {"keyword", Kind::Keyword}, {"text", Kind::Text}}});
-        TableRule Push{"push", "game", {{"id", Kind::Id}, {"time", Kind::Int}}};
-        for (const char* Lang : {"ja", "en", "zh_hant", "zh_hans", "ko"}) {
-            Push.Columns.push_back({std::string("title_") + Lang, Kind::Text});
-            Push.Columns.push_back({std::string("desc_") + Lang, Kind::Text});
-        }
-        R.push_back(Push);
-        R.push_back(
-            {"sdk_ids",
-             "game",
-             {{"id", Kind::Id}, {"keyword", Kind::Keyword}, {"ios", Kind::Text}, {"android", Kind::Text}}});
-        R.push_back({"stage_json", "stage", {{"id", Kind::Id}, {"file", Kind::Text}}});
-        return R;
-    }();
-    return Rules;
+    return MasterTables::All();
 }
 
 inline const TableRule* FindTableRule(std::string_view Name) {
-    for (const TableRule& R : TableRules())
-        if (R.Name == Name) return &R;
-    return nullptr;
+    return MasterTables::Find(Name);
 }
 
 // The column definition the game's tables need for a kind of value.
 inline std::string DefinitionFor(Kind K) {
-    switch (K) {
-        case Kind::Id:
-            return "INTEGER PRIMARY KEY NOT NULL";
-        case Kind::Int:
-        case Kind::Bool:
-            return "INTEGER NOT NULL";
-        case Kind::Float:
-            return "REAL NOT NULL";
-        default:
-            return "TEXT NOT NULL";
-    }
+    return std::string(MasterTables::DefinitionFor(K));
 }
 
 // Columns of version_info that the publisher fills from the manifest; the source leaves them out.
@@ -324,27 +246,10 @@ inline bool IsValidUtf8(std::string_view S) {
     return true;
 }
 
-inline const char* KindName(Kind K) {
-    switch (K) {
-        case Kind::Id:
-            return "a positive integer id";
-        case Kind::Int:
-            return "an integer";
-        case Kind::Bool:
-            return "a boolean (true or false)";
-        case Kind::Float:
-            return "a number";
-        case Kind::Keyword:
-            return "a non-empty keyword text";
-        case Kind::Date:
-            return "a date \"yyyy-M-d H:mm:ss\" or \"null\"";
-        case Kind::Version:
-            return "a version \"null\", empty, or three dot-separated integers";
-        case Kind::Colour:
-            return "a colour code \"#RRGGBB\"";
-        default:
-            return "a text";
-    }
+inline std::string KindName(Kind K) {
+    // The publisher writes versions in their full form and colours as #RRGGBB (the game reads more).
+    if (K == Kind::Version) return "a version \"null\", empty, or three dot-separated integers";
+    return std::string(MasterTables::KindName(K));
 }
 
 // Converts one source value (a JSON value, or a CSV field given as a JSON string) into the value that
@@ -570,9 +475,9 @@ class Reader {
             if (It == T.Rule->Columns.end()) {
                 Error(T.File, 0, 0, Name, "extra column: table " + T.Rule->Name + " has no such column");
                 Ok = false;
-            } else if (Definition != DefinitionFor(It->Type)) {
+            } else if (Definition != DefinitionFor(It->Kind)) {
                 Error(T.File, 0, 0, Name,
-                      "definition \"" + Definition + "\" must be \"" + DefinitionFor(It->Type) + "\"");
+                      "definition \"" + Definition + "\" must be \"" + DefinitionFor(It->Kind) + "\"");
                 Ok = false;
             }
         }
@@ -587,7 +492,7 @@ class Reader {
 
     Kind KindOf(const SourceTable& T, const std::string& Column) const {
         for (const ColumnRule& C : T.Rule->Columns)
-            if (C.Name == Column) return C.Type;
+            if (C.Name == Column) return C.Kind;
         return Kind::Text;
     }
 
@@ -768,86 +673,11 @@ class Reader {
                 Error("tables/" + R.Name + ".json", 0, 0, "", "missing: the game needs table " + R.Name);
     }
 
-    // One stage document: the same checks the game's reader makes, and what stage building needs.
+    // One stage document: the checks the game makes of a downloaded one (StageDocumentCheck).
     void CheckStageDocument(const std::string& Rel, const Json& Doc) {
-        if (!Doc.is_object()) {
-            Error(Rel, 0, 0, "", "a stage document must be a JSON object");
-            return;
-        }
-        struct ListRule {
-            const char* Name;
-            int MaxKind;
-        };
-        static const ListRule Lists[] = {{"colors", 3}, {"gimmicks", 6}, {"hints", 1}};
-        for (const auto& [Key, Value] : Doc.items()) {
-            if (Key != "colors" && Key != "gimmicks" && Key != "hints")
-                Error(Rel, 0, 0, Key,
-                      "unknown member (a document lists \"colors\", \"gimmicks\" and \"hints\")");
-        }
-        std::map<std::string, int> Groups;
-        for (const ListRule& L : Lists) {
-            if (!Doc.contains(L.Name)) continue;
-            if (!Doc[L.Name].is_array()) {
-                Error(Rel, 0, 0, L.Name, "must be an array of entries");
-                continue;
-            }
-            int Index = 0;
-            for (const Json& Entry : JsonToObjectUtil::GetJsonObjects(Doc, L.Name)) {
-                ++Index;
-                const std::optional<ObjectVO> Vo = JsonToObjectUtil::JsonToObjectVO(Entry);
-                if (!Vo) {
-                    Error(
-                        Rel, 0, Index, L.Name,
-                        "the game's stage reader rejects this entry (it needs \"id\" and \"inspector\" with "
-                        "\"position\", \"rotation\", \"scale\", every value a JSON string holding a number, "
-                        "\"parameter\" an object keyed 0, 1, ...)");
-                    continue;
-                }
-                if (Vo->Id < 1 || Vo->Id > L.MaxKind) {
-                    Error(
-                        Rel, 0, Index, L.Name,
-                        "kind number " + std::to_string(Vo->Id) + " is not 1.." + std::to_string(L.MaxKind));
-                    continue;
-                }
-                const std::size_t N = Vo->Parameter.size();
-                std::size_t Need = 0;
-                if (std::string_view(L.Name) == "gimmicks") {
-                    static const std::size_t Needs[] = {0, 0, 4, 0, 5, 18, 3};
-                    Need = Needs[Vo->Id];
-                    if (Vo->Id == 5 && N > 18 && N < 27) {
-                        Error(Rel, 0, Index, L.Name,
-                              "a Cup holds 18 parameters, or 27 with its walls' rotations; found " +
-                                  std::to_string(N));
-                        continue;
-                    }
-                } else if (std::string_view(L.Name) == "hints") {
-                    Need = 2;
-                }
-                if (N < Need) {
-                    Error(Rel, 0, Index, L.Name,
-                          "needs " + std::to_string(Need) + " parameters, found " + std::to_string(N));
-                    continue;
-                }
-                if (std::string_view(L.Name) == "colors") {
-                    if (!GlobalTag::IsBallTag(Vo->Tag)) {
-                        Error(
-                            Rel, 0, Index, L.Name,
-                            "a piece's tag must be Ball1, Ball2, Ball3 or Ball4, found \"" + Vo->Tag + "\"");
-                        continue;
-                    }
-                    ++Groups[Vo->Tag];
-                } else if (!Vo->Tag.empty() && Vo->Tag != "Untagged" && Vo->Tag != GlobalTag::Wall) {
-                    Error(Rel, 0, Index, L.Name,
-                          "tag \"" + Vo->Tag + "\" is not one of \"\", \"Untagged\", \"Wall\"");
-                }
-            }
-        }
-        for (const auto& [Tag, Count] : Groups)
-            if (Count % 2 != 0)
-                Error(Rel, 0, 0, "colors",
-                      "group " + Tag + " has " + std::to_string(Count) +
-                          " pieces; pieces vanish in pairs, so the stage could never be cleared");
-        if (Groups.empty()) Warn(Rel, 0, 0, "", "no pieces: the stage clears at once");
+        const StageDocumentCheck::Outcome Out = StageDocumentCheck::Check(Doc);
+        for (const StageDocumentCheck::Problem& P : Out.Errors) Error(Rel, 0, P.Entry, P.List, P.Message);
+        for (const StageDocumentCheck::Problem& P : Out.Warnings) Warn(Rel, 0, P.Entry, P.List, P.Message);
     }
 
     void ReadStages() {
@@ -1024,7 +854,7 @@ class Reader {
         Json Master = Json::object();
         for (const TableRule& R :
              TableRules())  // fixed table order: the output does not depend on file order
-            if (R.File == File) Master[R.Name] = TableArray(pub_.Tables.at(R.Name), Fill);
+            if (MasterTables::FileName(R.File) == File) Master[R.Name] = TableArray(pub_.Tables.at(R.Name), Fill);
         Json Doc = Json::object();
         Doc["gameMaster"] = Master;
         return Doc.dump();
@@ -1064,20 +894,35 @@ inline lf::io::Result<lf::io::Bytes> MasterFile(const std::string& EntryName, co
     return lf::io::Zip::CreateArchive({{EntryName, lf::io::Bytes(Scrambled.begin(), Scrambled.end())}});
 }
 
-// Writes the three files into OutDir (each atomically). Only for a publication without errors.
-inline lf::io::Status WriteOutput(const Publication& Pub, const fs::path& OutDir) {
+// The signature file published beside a master file: NAME.sig, the raw 64-byte Ed25519 signature of
+// the file's exact bytes.
+inline std::string SignatureFileName(std::string_view MasterFileName) {
+    return std::string(MasterFileName) + ".sig";
+}
+
+// Writes the three files into OutDir (each atomically). Only for a publication without errors. With a
+// signing key (PEM text) each file gets its signature file; without one, signature files left from an
+// earlier signed publication are removed (they would no longer match).
+inline lf::io::Status WriteOutput(const Publication& Pub, const fs::path& OutDir,
+                                  std::string_view SigningKeyPem = {}) {
     if (!Pub.IsOk()) return lf::io::Status::Fail("the content has errors; nothing written");
     const std::pair<const char*, const std::string*> Files[] = {
         {kVersionFile, &Pub.VersionText}, {kGameFile, &Pub.GameText}, {kStageFile, &Pub.StageText}};
-    // Build all three before writing any, so a failure leaves the folder as it was.
+    // Build all three (and sign them) before writing any, so a failure leaves the folder as it was.
     std::vector<std::pair<fs::path, lf::io::Bytes>> Out;
     for (const auto& [Name, Text] : Files) {
         std::string Entry(Name);
         Entry = Entry.substr(0, Entry.find(".encrypted.zip"));
         auto Zip = MasterFile(Entry, *Text);
         if (!Zip) return lf::io::Status::Fail(std::string(Name) + ": " + Zip.Error());
+        if (!SigningKeyPem.empty()) {
+            auto Sig = lf::io::Signature::Sign(SigningKeyPem, Zip.Value());
+            if (!Sig) return lf::io::Status::Fail(std::string(Name) + ": cannot sign: " + Sig.Error());
+            Out.emplace_back(OutDir / SignatureFileName(Name), std::move(Sig).Value());
+        }
         Out.emplace_back(OutDir / Name, std::move(Zip).Value());
     }
+    // Signatures are written before their files: a reader that sees a new file finds its signature.
     for (const auto& [Path, Bytes] : Out) {
         // Unchanged files are left alone (their time stamps too).
         auto Old = lf::io::Files::ReadBytes(Path);
@@ -1090,6 +935,11 @@ inline lf::io::Status WriteOutput(const Publication& Pub, const fs::path& OutDir
             Path,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
             fs::perm_options::replace, Ec);
+    }
+    if (SigningKeyPem.empty()) {
+        for (const auto& [Name, Text] : Files) {
+            if (auto S = lf::io::Files::Remove(OutDir / SignatureFileName(Name)); !S) return S;
+        }
     }
     return lf::io::Status::Ok();
 }

@@ -1,7 +1,7 @@
 #include "app/verify/ContentFolder.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "data/dao/ResultTable.h"
 #include "data/entities/EntityConverter.h"
@@ -11,7 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 constexpr std::size_t kMaxTableBytes = 64u << 20;
 constexpr std::size_t kMaxDocumentBytes = 16u << 20;

@@ -65,6 +65,11 @@ bool UnlockRule::IsUnlockTargetAppVer(std::string_view TargetVersion, std::strin
     return app >= *target;  // lexicographic: major, then minor, then patch
 }
 
+bool UnlockRule::IsReadableVersion(std::string_view TargetVersion) {
+    if (TargetVersion.empty() || TargetVersion == "null" || !HasVersionDigits(TargetVersion)) return true;
+    return ParseVersion(TargetVersion).has_value();
+}
+
 bool UnlockRule::IsUnlock(const CommonUnlockEntity& Entity, std::int64_t Now, std::string_view AppVersion) {
     return TQTimeUtil::IsDurgingTerm(Entity.StartDate, Entity.EndDate, Now) &&
            IsUnlockTargetAppVer(Entity.VersionAndroid, AppVersion);

@@ -19,6 +19,9 @@
 class UnlockRule {
   public:
     static bool IsUnlockTargetAppVer(std::string_view TargetVersion, std::string_view AppVersion);
+    // Whether the version rule understands TargetVersion: "null", empty, no digit run, or integers as
+    // its first (up to three) dot-separated parts. Other texts would be treated as no bound.
+    static bool IsReadableVersion(std::string_view TargetVersion);
 
     // The window and version tests against the given game-clock second and application version.
     static bool IsUnlock(const CommonUnlockEntity& Entity, std::int64_t Now, std::string_view AppVersion);

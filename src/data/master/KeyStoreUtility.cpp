@@ -1,5 +1,6 @@
 #include "data/master/KeyStoreUtility.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/io/SaveStore.h"
+#include "platform/io/Signature.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ struct KeyStoreState {
     std::mutex M;
     std::filesystem::path KeyStoreOverride;
     std::filesystem::path OwnStoreOverride;
+    std::filesystem::path PackageOverride;
     std::optional<std::map<std::string, std::string, std::less<>>> Cached;
     std::set<std::string, std::less<>> Reported;  // entries whose absence was logged
     std::optional<std::uint32_t> RandomKey;
@@ -45,7 +48,7 @@ bool IsUsableDbKey(std::string_view Text) {
     return true;
 }
 
-std::string ReadKeyEntry(std::string_view Name) {
+std::string ReadKeyEntry(std::string_view Name, bool Optional = false) {
     KeyStoreState& S = State();
     std::lock_guard Lock(S.M);
     if (!S.Cached) {
@@ -68,7 +71,7 @@ std::string ReadKeyEntry(std::string_view Name) {
     }
     auto It = S.Cached->find(Name);
     if (It == S.Cached->end()) {
-        if (S.Reported.emplace(Name).second)
+        if (!Optional && S.Reported.emplace(Name).second)
             std::fprintf(stderr, "[keystore] the key store has no entry %.*s\n",
                          static_cast<int>(Name.size()), Name.data());
         return {};
@@ -92,6 +95,9 @@ std::string KeyStoreUtility::GetServerTimeKey() {
 }
 std::string KeyStoreUtility::GetServerTimeIV() {
     return ReadKeyEntry(SERVER_TIME_IV);
+}
+std::string KeyStoreUtility::GetMasterFilePublicKey() {
+    return ReadKeyEntry(MASTER_FILE_PUBLIC_KEY, /*Optional=*/true);
 }
 
 bool KeyStoreUtility::Get(const std::string& Key, bool Default) {
@@ -153,7 +159,18 @@ std::filesystem::path KeyStoreUtility::KeyStorePath() {
 }
 
 std::filesystem::path KeyStoreUtility::PackageKeyStorePath() {
+    KeyStoreState& S = State();
+    {
+        std::lock_guard Lock(S.M);
+        if (!S.PackageOverride.empty()) return S.PackageOverride;
+    }
     return lf::io::Paths::ResourceDir() / KEY_STORE_FILE_NAME;
+}
+
+void KeyStoreUtility::SetPackageKeyStorePath(const std::filesystem::path& File) {
+    KeyStoreState& S = State();
+    std::lock_guard Lock(S.M);
+    S.PackageOverride = File;
 }
 
 std::filesystem::path KeyStoreUtility::OwnStorePath() {
@@ -197,7 +214,30 @@ lf::io::Status KeyStoreUtility::CopyKeyStoreFile(const std::filesystem::path& Fr
     return Copied;
 }
 
-lf::io::Status KeyStoreUtility::CreateKeyStore(const std::filesystem::path& File, bool Overwrite) {
+namespace {
+
+// Draws a signing key pair and writes the private key to File (mode 0600); the public key as hex.
+lf::io::Result<std::string> WriteSigningKey(const std::filesystem::path& File, bool Overwrite) {
+    using R = lf::io::Result<std::string>;
+    if (!Overwrite && lf::io::Files::Exists(File))
+        return R::Fail(File.string() + " exists already (it may be the key that signs published files)");
+    lf::io::Result<lf::io::Signature::KeyPair> Pair = lf::io::Signature::NewKeyPair();
+    if (!Pair) return R::Fail("cannot draw a signing key: " + Pair.Error());
+    std::string& Pem = Pair.Value().PrivateKeyPem;
+    lf::io::Status Written = lf::io::Files::WriteAtomic(File, std::string_view(Pem));
+    std::fill(Pem.begin(), Pem.end(), '\0');
+    if (!Written) return R::Fail(Written.Error());
+    std::error_code Ec;
+    std::filesystem::permissions(File, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, Ec);
+    if (Ec) return R::Fail("cannot make " + File.string() + " private: " + Ec.message());
+    return R::Ok(lf::io::Crypto::HexEncode(Pair.Value().PublicKey));
+}
+
+}  // namespace
+
+lf::io::Status KeyStoreUtility::CreateKeyStore(const std::filesystem::path& File, bool Overwrite,
+                                               const std::filesystem::path& SigningKeyFile) {
     if (!Overwrite && lf::io::Files::Exists(File))
         return lf::io::Status::Fail(File.string() +
                                     " exists already (a new key store would make the database "
@@ -209,7 +249,44 @@ lf::io::Status KeyStoreUtility::CreateKeyStore(const std::filesystem::path& File
     lf::io::SaveStore::Entries All = {{std::string(DB_KEY), DbKey.Value()},
                                       {std::string(SERVER_TIME_KEY), TimeKey.Value()},
                                       {std::string(SERVER_TIME_IV), TimeIv.Value()}};
+    if (!SigningKeyFile.empty()) {
+        lf::io::Result<std::string> Public = WriteSigningKey(SigningKeyFile, Overwrite);
+        if (!Public) return lf::io::Status::Fail(Public.Error());
+        All.emplace_back(std::string(MASTER_FILE_PUBLIC_KEY), Public.Value());
+    }
     return lf::io::SaveStore::Save(File, All);
+}
+
+lf::io::Status KeyStoreUtility::AddSigningKey(const std::filesystem::path& File,
+                                              const std::filesystem::path& SigningKeyFile) {
+    if (lf::io::Status Valid = CheckKeyStore(File); !Valid) return Valid;
+    lf::io::Result<std::optional<std::string>> Existing = lf::io::SaveStore::Find(File, MASTER_FILE_PUBLIC_KEY);
+    if (!Existing) return lf::io::Status::Fail(Existing.Error());
+    if (Existing.Value())
+        return lf::io::Status::Fail(File.string() + " has a signing public key already");
+    lf::io::Result<std::string> Public = WriteSigningKey(SigningKeyFile, /*Overwrite=*/false);
+    if (!Public) return lf::io::Status::Fail(Public.Error());
+    return lf::io::SaveStore::Write(File, MASTER_FILE_PUBLIC_KEY, Public.Value());
+}
+
+lf::io::Status KeyStoreUtility::CheckSigningKey(const std::filesystem::path& File,
+                                                const std::filesystem::path& SigningKeyFile) {
+    lf::io::Result<std::string> Public = lf::io::SaveStore::Read(File, MASTER_FILE_PUBLIC_KEY);
+    if (!Public) return lf::io::Status::Fail("the key store has no MasterFilePublicKey entry");
+    lf::io::Result<std::string> Pem = lf::io::Files::ReadText(SigningKeyFile, 64 * 1024);
+    if (!Pem) return lf::io::Status::Fail(Pem.Error());
+    lf::io::Result<lf::io::Bytes> Derived = lf::io::Signature::PublicKeyOf(Pem.Value());
+    std::fill(Pem.Value().begin(), Pem.Value().end(), '\0');
+    if (!Derived) return lf::io::Status::Fail(SigningKeyFile.string() + ": " + Derived.Error());
+    lf::io::Result<lf::io::Bytes> Stored = lf::io::Crypto::HexDecode(Public.Value());
+    if (!Stored || Stored.Value() != Derived.Value())
+        return lf::io::Status::Fail(SigningKeyFile.string() +
+                                    " is not the signing key of this key store (its public key differs)");
+    return lf::io::Status::Ok();
+}
+
+std::filesystem::path KeyStoreUtility::DefaultSigningKeyPath(const std::filesystem::path& File) {
+    return File.parent_path() / SIGNING_KEY_FILE_NAME;
 }
 
 lf::io::Status KeyStoreUtility::CheckKeyStore(const std::filesystem::path& File) {
@@ -232,5 +309,7 @@ lf::io::Status KeyStoreUtility::CheckKeyStore(const std::filesystem::path& File)
     if (!IsHex(*TimeKey, 64)) return lf::io::Status::Fail("ServerTimeKey must be 64 hexadecimal digits");
     if (TimeIv == nullptr) return lf::io::Status::Fail("the key store has no ServerTimeIV entry");
     if (!IsHex(*TimeIv, 32)) return lf::io::Status::Fail("ServerTimeIV must be 32 hexadecimal digits");
+    if (const std::string* Public = Find(MASTER_FILE_PUBLIC_KEY); Public && !IsHex(*Public, 64))
+        return lf::io::Status::Fail("MasterFilePublicKey must be 64 hexadecimal digits");
     return lf::io::Status::Ok();
 }

@@ -8,6 +8,7 @@
 #include "data/cache/UnlockRule.h"
 #include "data/dao/DatabaseGuard.h"
 #include "data/master/KeyStoreUtility.h"
+#include "data/master/MasterTables.h"
 #include "data/master/TQDataManagerModel.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
@@ -18,6 +19,7 @@
 #include "platform/scene/SceneObject.h"
 #include "util/GlobalParameter.h"
 #include "util/GlobalSceneName.h"
+#include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQAndroidPath.h"
 #include "util/TQAppVersion.h"
@@ -109,6 +111,7 @@ void TQDataManager::OnCreate() {
 void TQDataManager::OnDestroy() {
     // Requests in flight end with the manager.
     request_.reset();
+    signatureRequest_.reset();
     if (TQDataManagerModel && TQDataManagerModel->Owner == this) TQDataManagerModel->Owner = nullptr;
 }
 
@@ -159,19 +162,61 @@ void TQDataManager::SetPhase(const std::string& Phase) {
     lf::app::HeadlessReport::Set("startup", Phase);
 }
 
+int TQDataManager::Language() const {
+    return TQDataManagerModel ? TQDataManagerModel->PlayerEntity.Peek().LanguageType : 0;
+}
+
 lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
     currentDownload_ = Type;
-    request_ = std::make_unique<lf::net::WebRequest>(TQDataManagerModel->GetDownloadURL(Type),
-                                                     lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds()});
+    request_ = std::make_unique<lf::net::WebRequest>(
+        TQDataManagerModel->GetDownloadURL(Type),
+        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
+    // The signature travels beside its file, at the same time.
+    signatureRequest_.reset();
+    if (!publicKey_.empty())
+        signatureRequest_ = std::make_unique<lf::net::WebRequest>(
+            TQDataManagerModel->GetSignatureURL(Type),
+            lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = 4096});
     return *request_;
 }
 
-void TQDataManager::FinishRequest(DownloadTypes Type, bool Ok) {
-    currentDownload_ = static_cast<DownloadTypes>(0);
-    if (Ok) {
-        downloaded_.push_back(FileName(Type));
-        AppendReport("downloads", FileName(Type));
+bool TQDataManager::RequestsDone() const {
+    return (!request_ || request_->IsDone()) && (!signatureRequest_ || signatureRequest_->IsDone());
+}
+
+bool TQDataManager::TakeResponse(DownloadTypes Type, ::TQParseManager::MasterFileInput& Input) {
+    const lf::net::WebResult File = request_ ? request_->Result() : lf::net::WebResult{};
+    std::optional<lf::net::WebResult> Sig;
+    if (signatureRequest_) Sig = signatureRequest_->Result();
+    request_.reset();
+    signatureRequest_.reset();
+    FinishRequest(Type);
+    if (!File.IsOk()) {
+        ErrorHandring(File);
+        return false;
     }
+    Input.Type = Type;
+    Input.PublicKeyHex = publicKey_;
+    Input.Archive = File.Body;
+    if (Sig) {
+        if (Sig->IsOk()) {
+            Input.Signature = Sig->Body;
+        } else if (!(Sig->Error == lf::net::WebError::HttpStatus && Sig->Status == 404)) {
+            // The server could not be asked; a signature that does not exist (404) is the file's fault.
+            ErrorHandring(*Sig);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TQDataManager::FinishRequest(DownloadTypes) {
+    currentDownload_ = static_cast<DownloadTypes>(0);
+}
+
+void TQDataManager::Stored(DownloadTypes Type) {
+    downloaded_.push_back(FileName(Type));
+    AppendReport("downloads", FileName(Type));
 }
 
 lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate) {
@@ -181,6 +226,8 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
     hasGotServerTime_ = false;
     isInMaintenance_ = false;
     SetPhase("loading");
+    // The key store was copied at this start; its public key decides whether files must be signed.
+    publicKey_ = KeyStoreUtility::GetMasterFilePublicKey();
     lf::Handle<TQDataManager> Self(this);
     const StepClock::time_point ServerTimeSince = StepClock::now();
     TQTimeUtil::GetServerTimeAsync([Self, Run](bool IsInMaintenance) {
@@ -197,46 +244,43 @@ lf::Routine TQDataManager::GetMasterDataAsync(bool ShouldLoadNextmaster, bool Sh
         SetPhase("maintenance");
         co_return;
     }
+    SetPhase("loading");
     hasReceivedData_ = false;
     hasCalledNext_ = false;
     const StepClock::time_point VersionSince = StepClock::now();
-    lf::net::WebRequest& Request = StartRequest(DownloadTypes::Version);
-    while (!Request.IsDone()) co_await lf::NextFrame{};
+    StartRequest(DownloadTypes::Version);
+    while (!RequestsDone()) co_await lf::NextFrame{};
     AddStepTime("versionFile", VersionSince);
-    const lf::net::WebResult Result = Request.Result();
-    request_.reset();
-    if (Result.IsOk()) {
-        FinishRequest(DownloadTypes::Version, true);
+    ::TQParseManager::MasterFileInput Input;
+    if (TakeResponse(DownloadTypes::Version, Input)) {
         hasCalledNext_ = true;
         // Temporaries with captures must not live across a suspension (g++ 12 destroys them twice), so
         // the routine is made in a statement of its own and then awaited.
         std::function<void()> OnReceived = [Self, Run] {
             if (TQDataManager* M = Self.Get(); M && M->run_ == Run) M->hasReceivedData_ = true;
         };
-        lf::Routine Next = OnFinishVersionMasterDataLoad(Result.Body, ShouldLoadNextmaster,
+        lf::Routine Next = OnFinishVersionMasterDataLoad(std::move(Input), ShouldLoadNextmaster,
                                                          ShouldCheckForceUpdate, OnReceived);
         co_await std::move(Next);
     } else {
-        FinishRequest(DownloadTypes::Version, false);
-        ErrorHandring(Result);
         hasReceivedData_ = true;
     }
     if (!hasCalledNext_) hasReceivedData_ = true;
 }
 
-lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_t> Response,
+lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(::TQParseManager::MasterFileInput Response,
                                                          bool ShouldLoadNextmaster,
                                                          bool ShouldCheckForceUpdate,
                                                          std::function<void()> OnReceived) {
     bool Parsed = false;
     const StepClock::time_point ParseSince = StepClock::now();
-    lf::Routine Parse = TQParseManager->StartParseData(
-        DownloadTypes::Version, TQParseManager::GetUnzipData(Response),
+    lf::Routine Parse = TQParseManager->StartParseFile(
+        std::move(Response),
         [this, &Parsed](DownloadTypes Type) {
             Parsed = true;
             OnParseEnd(Type);
         },
-        [this](DownloadTypes) { FailDownloadMasterData(); });
+        [this](DownloadTypes, const MasterFileProblem& Problem) { FailReadMasterData(Problem); });
     co_await std::move(Parse);
     AddStepTime("parseStore", ParseSince);
     if (!Parsed) co_return;  // the error popup is up; its RETRY starts again
@@ -252,30 +296,27 @@ lf::Routine TQDataManager::OnFinishVersionMasterDataLoad(std::vector<std::uint8_
 
 lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
     const StepClock::time_point Since = StepClock::now();
-    lf::net::WebRequest& Request = StartRequest(Type);
-    while (!Request.IsDone()) co_await lf::NextFrame{};
+    StartRequest(Type);
+    while (!RequestsDone()) co_await lf::NextFrame{};
     AddStepTime(FileStep(Type), Since);
-    const lf::net::WebResult Result = Request.Result();
-    request_.reset();
-    FinishRequest(Type, Result.IsOk());
-    if (Result.IsOk()) {
-        lf::Routine Next = OnFinishMasterDataLoad(Result.Body, Type);
+    ::TQParseManager::MasterFileInput Input;
+    if (TakeResponse(Type, Input)) {
+        lf::Routine Next = OnFinishMasterDataLoad(std::move(Input), Type);
         co_await std::move(Next);
-    } else {
-        ErrorHandring(Result);
     }
 }
 
-lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type) {
+lf::Routine TQDataManager::OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response, DownloadTypes Type) {
     bool Parsed = false;
     const StepClock::time_point ParseSince = StepClock::now();
-    lf::Routine Parse = TQParseManager->StartParseData(
-        Type, TQParseManager::GetUnzipData(Response),
+    (void)Type;
+    lf::Routine Parse = TQParseManager->StartParseFile(
+        std::move(Response),
         [this, &Parsed](DownloadTypes Done) {
             Parsed = true;
             OnParseEnd(Done);
         },
-        [this](DownloadTypes) { FailDownloadMasterData(); });
+        [this](DownloadTypes, const MasterFileProblem& Problem) { FailReadMasterData(Problem); });
     co_await std::move(Parse);
     AddStepTime("parseStore", ParseSince);
     if (Parsed) GetNextMasterDataAsync();
@@ -283,6 +324,7 @@ lf::Routine TQDataManager::OnFinishMasterDataLoad(std::vector<std::uint8_t> Resp
 
 void TQDataManager::OnParseEnd(DownloadTypes Type) {
     ::TQDataManagerModel& Model = *TQDataManagerModel;
+    Stored(Type);
     switch (Type) {
         case DownloadTypes::Version:
             GetEntityData<::VersionEntity>("1", Model.VersionEntity, VersionEntity::TableName);
@@ -333,12 +375,37 @@ void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
 }
 
 void TQDataManager::FailDownloadMasterData() {
-    SetPhase("error");
+    SetPhase("network");
+    ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord, {});
+}
+
+void TQDataManager::FailReadMasterData(const MasterFileProblem& Problem) {
+    // The line itself was written where it lasts (MasterErrorLog) by the parser.
+    SetPhase("unreadable");
+    lf::app::HeadlessReport::Set("startupProblem", Problem.Text());
+    const int Lang = Language();
+    ReportFailure(GlobalWord::FailReadMasterdataWord(Lang), GlobalWord::FailReadMasterdataBtnWord(Lang), {});
+}
+
+void TQDataManager::FailServerTime(std::function<void()> Retry) {
+    SetPhase("serverTime");
+    ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord,
+                  std::move(Retry));
+}
+
+void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry) {
     if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
-    Report.Failed([Self] {
-        if (TQDataManager* Manager = Self.Get())
-            Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+    Report.Failed(Title, Button, [Self, Retry = std::move(Retry)] {
+        TQDataManager* Manager = Self.Get();
+        if (!Manager) return;
+        if (Retry) {
+            // Only the server-time request is repeated (it then goes on with the sequence).
+            Manager->SetPhase("loading");
+            Retry();
+            return;
+        }
+        Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
 }
 

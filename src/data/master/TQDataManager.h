@@ -6,10 +6,19 @@
 // Creating the component also adds its model (TQDataManagerModel) and the parser (TQParseManager) to the
 // same object when they are not there yet, and points the database at PersistentDataPath.
 //
-// One master file is downloaded and parsed at a time; every failure (no answer within the time-out, a
-// transfer error, an error status, a file that cannot be unpacked or parsed) shows the one error popup
-// whose RETRY restarts the whole sequence. Requests in flight are cancelled when the manager is
-// destroyed. Main thread only.
+// One master file is downloaded and parsed at a time. When the key store has a public key for the
+// master files, each file's signature (NAME.sig) is fetched with it. A file is stored whole or not at all
+// (TQParseManager), so a failure never leaves the master data half-written. Every failure shows the one
+// error popup whose RETRY restarts the whole sequence, and sets a phase of its own that the loading
+// screen and the headless report ("startup") show:
+//   network      no answer within the time-out, a transfer error, an error status
+//   serverTime   the server-time request failed or its reply cannot be decoded
+//   unreadable   a master file downloaded but cannot be read: a missing or wrong signature, a damaged
+//                archive, a document that fails the check (the popup says the game data could not be
+//                read; the reason goes to errors.log and standard error in every build, and to the
+//                report as "startupProblem")
+// and the end states maintenance, forceUpdate and ready. Requests in flight are cancelled when the
+// manager is destroyed. Main thread only.
 //
 // What follows from the pipeline in the rest of the game (the game's own initialisation, the level
 // cells, the popups) is not done here: the data manager reports it through Reports, which the
@@ -23,12 +32,12 @@
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
+#include "data/master/TQParseManager.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
 #include "util/TQSingleton.h"
 
 class TQDataManagerModel;
-class TQParseManager;
 
 class TQDataManager : public TQSingleton<TQDataManager> {
   public:
@@ -43,8 +52,10 @@ class TQDataManager : public TQSingleton<TQDataManager> {
         std::function<void()> MasterDataStored;
         // The game is initialised (the first step of OnInitDataFinished, before the phase turns "ready").
         std::function<void()> InitDataFinished;
-        // A download, an unpacking or a parse failed (phase "error"): Retry starts the sequence again.
-        std::function<void(std::function<void()> Retry)> Failed;
+        // A failure of the sequence (a download, the server time, a file that cannot be read): the popup
+        // with Title and Button, whose Retry goes on as the failure requires.
+        std::function<void(const std::string& Title, const std::string& Button, std::function<void()> Retry)>
+            Failed;
         // The running version is below the minimum (phase "forceUpdate"): Link is the store page.
         std::function<void(const std::string& Link)> ForceUpdate;
     };
@@ -77,15 +88,20 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     lf::Routine GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate);
     // Downloads one master file (Game or Stage).
     lf::Routine GetMasterDataAsync(DownloadTypes Type);
-    lf::Routine OnFinishVersionMasterDataLoad(std::vector<std::uint8_t> Response, bool ShouldLoadNextmaster,
+    lf::Routine OnFinishVersionMasterDataLoad(::TQParseManager::MasterFileInput Response, bool ShouldLoadNextmaster,
                                               bool ShouldCheckForceUpdate, std::function<void()> OnReceived);
-    lf::Routine OnFinishMasterDataLoad(std::vector<std::uint8_t> Response, DownloadTypes Type);
+    lf::Routine OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response, DownloadTypes Type);
     void OnParseEnd(DownloadTypes Type);
     void GetNextMasterDataAsync();
     bool UpdateMasterIfNeeded(bool UpdateMaster);
     bool CanUpdateMasterVersion(DownloadTypes Type);
     void ErrorHandring(const lf::net::WebResult& Err);
     void FailDownloadMasterData();
+    // A master file that downloaded but cannot be read (or stored): the popup of its own, RETRY as for
+    // a failed download.
+    void FailReadMasterData(const MasterFileProblem& Problem);
+    // The server-time request failed (TQTimeUtil's retry hook): the popup, and Retry on RETRY.
+    void FailServerTime(std::function<void()> Retry);
     void ShowForceUpdatePopup();
     void InitData();
     lf::Routine DoInitData();
@@ -107,17 +123,27 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     // Bytes received of the current download and the size the server announced (0: unknown).
     std::uint64_t DownloadReceived() const;
     std::uint64_t DownloadExpected() const;
-    // Names of the files downloaded in this process, in order ("version", "game", "stage").
+    // Names of the files downloaded and stored in this process, in order ("version", "game", "stage").
     const std::vector<std::string>& Downloaded() const { return downloaded_; }
-    // "loading", "maintenance", "forceUpdate", "error", "ready".
+    // "loading", "network", "serverTime", "unreadable", "maintenance", "forceUpdate", "ready".
     const std::string& Phase() const { return phase_; }
+    // The player's language for the built-in texts (player_info.language_type; 0 before it is read).
+    int Language() const;
 
   private:
     void SetPhase(const std::string& Phase);
+    void ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry);
     lf::net::WebRequest& StartRequest(DownloadTypes Type);
-    void FinishRequest(DownloadTypes Type, bool Ok);
+    bool RequestsDone() const;
+    // Turns the finished requests into the parser's input; false (after the network failure path) when
+    // the file or its signature did not arrive.
+    bool TakeResponse(DownloadTypes Type, ::TQParseManager::MasterFileInput& Input);
+    void FinishRequest(DownloadTypes Type);
+    void Stored(DownloadTypes Type);
 
     std::unique_ptr<lf::net::WebRequest> request_;
+    std::unique_ptr<lf::net::WebRequest> signatureRequest_;
+    std::string publicKey_;  // the key store's MasterFilePublicKey of this sequence (empty: unsigned)
     DownloadTypes currentDownload_ = static_cast<DownloadTypes>(0);
     std::vector<std::string> downloaded_;
     std::string phase_ = "loading";

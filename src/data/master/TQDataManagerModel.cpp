@@ -46,6 +46,19 @@ std::string TQDataManagerModel::GetDownloadURL(DownloadTypes Type) const {
     }
 }
 
+std::string TQDataManagerModel::GetSignatureURL(DownloadTypes Type) const {
+    switch (Type) {
+        case DownloadTypes::Version:
+            return GetTimeStampUrl(MASTER_VERSION_URL() + ".sig");
+        case DownloadTypes::Game:
+            return GetTimeStampUrl(MASTER_GAME_URL() + ".sig");
+        case DownloadTypes::Stage:
+            return GetTimeStampUrl(MASTER_STAGE_URL() + ".sig");
+        default:
+            return {};
+    }
+}
+
 bool TQDataManagerModel::IsLocalVersionOld(DownloadTypes Type) {
     const ::PlayerEntity& Player = PlayerEntity.Peek();
     switch (Type) {

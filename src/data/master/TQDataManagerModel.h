@@ -40,6 +40,8 @@ class TQDataManagerModel : public lf::Component, public EntityCacheModel, public
 
     // The time-stamped address of Version, Game or Stage; an empty text for any other value.
     std::string GetDownloadURL(DownloadTypes Type) const;
+    // The time-stamped address of the file's signature (its path + ".sig").
+    std::string GetSignatureURL(DownloadTypes Type) const;
     // Stage: player_info.stage_version < VersionEntity.StageVersion; Game: the same for the game
     // version; false for any other type.
     bool IsLocalVersionOld(DownloadTypes Type);

@@ -3,16 +3,21 @@
 #include <charconv>
 
 #include "data/dao/BaseDAO.h"
-#include "data/dao/SqlNames.h"
+#include "data/master/MasterErrorLog.h"
+#include "data/master/MasterTables.h"
 #include "data/master/TQTimeUtil.h"
+#include "platform/io/Crypto.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
+#include "platform/io/Signature.h"
 #include "platform/io/Zip.h"
 #include "util/TQAdvancedDebugLog.h"
 
 namespace {
 
 using Json = TQParseManager::Json;
+
+std::atomic<bool> gStop{false};
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -145,61 +150,55 @@ std::string TQParseManager::GetUnzipData(const std::vector<std::uint8_t>& Respon
 }
 
 std::string TQParseManager::GetUnzipData(std::string_view Response) {
-    const lf::io::ByteView archive = lf::io::AsBytes(Response);
-    // The last download is kept for inspection; failing to keep it does not stop the parse.
-    const auto cacheDir = lf::io::Paths::CacheDir();
-    if (lf::io::Paths::EnsureDir(cacheDir)) {
-        if (auto saved = lf::io::Files::WriteAtomic(cacheDir / "data.zip", archive); !saved)
-            LogParseProblem("cannot keep data.zip: " + saved.Error());
-    }
-    auto entries = lf::io::Zip::ListEntries(archive);
-    if (!entries) {
-        LogParseProblem("the master file is not a readable zip archive: " + entries.Error());
+    lf::io::Result<std::string> Text = UnpackMasterFile(lf::io::AsBytes(Response));
+    if (!Text) {
+        LogParseProblem(Text.Error());
         return {};
     }
-    if (entries.Value().empty()) return {};
-    auto entry = lf::io::Zip::ExtractEntry(archive, std::size_t{0});
-    if (!entry) {
-        LogParseProblem("the master file's first entry cannot be extracted: " + entry.Error());
-        return {};
-    }
-    const auto& bytes = entry.Value();
-    return Unscramble(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return std::move(Text).Value();
 }
 
-TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText) {
+lf::io::Result<std::string> TQParseManager::UnpackMasterFile(lf::io::ByteView Archive) {
+    using R = lf::io::Result<std::string>;
+    if (Archive.size() > MasterTables::MAX_ARCHIVE_BYTES)
+        return R::Fail("the master file has " + std::to_string(Archive.size()) + " bytes, more than " +
+                       std::to_string(MasterTables::MAX_ARCHIVE_BYTES));
+    // The last download is kept for inspection; failing to keep it does not stop the parse.
+    const auto CacheDir = lf::io::Paths::CacheDir();
+    if (lf::io::Paths::EnsureDir(CacheDir)) {
+        if (auto Saved = lf::io::Files::WriteAtomic(CacheDir / "data.zip", Archive); !Saved)
+            LogParseProblem("cannot keep data.zip: " + Saved.Error());
+    }
+    auto Entries = lf::io::Zip::ListEntries(Archive);
+    if (!Entries) return R::Fail("the master file is not a readable zip archive: " + Entries.Error());
+    if (Entries.Value().empty()) return R::Fail("the master file is empty or has no entry");
+    auto Entry = lf::io::Zip::ExtractEntry(Archive, std::size_t{0}, MasterTables::MAX_DOCUMENT_TEXT_BYTES);
+    if (!Entry) return R::Fail("the master file's first entry cannot be extracted: " + Entry.Error());
+    const auto& Bytes = Entry.Value();
+    if (Bytes.empty()) return R::Fail("the master file is empty or has no entry");
+    return R::Ok(Unscramble(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size())));
+}
+
+TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText, const std::atomic<bool>* Stop) {
     if (JsonText.empty()) throw MasterFileError("the master file is empty or has no entry");
-    Json document = Json::parse(JsonText.begin(), JsonText.end(), nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) throw MasterFileError("the master file is not valid JSON");
-    if (!document.is_object()) throw MasterFileError("the master file is not a JSON object");
-    auto it = document.find("gameMaster");
-    if (it == document.end()) throw MasterFileError("the master file has no \"gameMaster\"");
-    if (!it->is_object()) throw MasterFileError("\"gameMaster\" is not an object");
-    return std::move(*it);
+    lf::io::Result<Json> Document = lf::JsonReader::Parse(JsonText, MasterFileCheck::FileLimits(Stop));
+    if (!Document) {
+        if (Document.Error() == lf::JsonReader::kStopped) throw MasterFileError(std::string(lf::JsonReader::kStopped));
+        throw MasterFileError("the master file cannot be read: " + Document.Error());
+    }
+    Json& Root = Document.Value();
+    if (!Root.is_object()) throw MasterFileError("the master file is not a JSON object");
+    auto It = Root.find("gameMaster");
+    if (It == Root.end()) throw MasterFileError("the master file has no \"gameMaster\"");
+    if (!It->is_object()) throw MasterFileError("\"gameMaster\" is not an object");
+    return std::move(*It);
 }
 
 std::string TQParseManager::ValueText(const Json& Value) {
-    switch (Value.type()) {
-        case Json::value_t::string:
-            return Value.get_ref<const std::string&>();
-        case Json::value_t::boolean:
-            return Value.get<bool>() ? "True" : "False";
-        case Json::value_t::number_integer:
-            return std::to_string(Value.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return std::to_string(Value.get<std::uint64_t>());
-        case Json::value_t::number_float: {
-            char buffer[400];
-            auto result =
-                std::to_chars(buffer, buffer + sizeof buffer, Value.get<double>(), std::chars_format::fixed);
-            if (result.ec != std::errc()) throw MasterFileError("a number cannot be written as text");
-            return std::string(buffer, result.ptr);
-        }
-        case Json::value_t::null:
-            throw MasterFileError("a value is null (an absent value must be the text \"null\")");
-        default:
-            throw MasterFileError("a value is not a string, number or boolean");
-    }
+    if (Value.is_null()) throw MasterFileError("a value is null (an absent value must be the text \"null\")");
+    std::optional<std::string> Text = MasterFileCheck::ValueText(Value);
+    if (!Text) throw MasterFileError("a value is not a string, number or boolean");
+    return std::move(*Text);
 }
 
 bool TQParseManager::IsEmptyTable(const std::string& TableName, const Json& GameMaster) {
@@ -265,82 +264,158 @@ void TQParseManager::LogProblem(const std::string& Message) {
     TQAdvancedDebugLog::LogWarning("[master] " + Message);
 }
 
-bool TQParseManager::IsStorableTable(const std::string& TableName, const TableLists& Lists) {
-    std::string reason;
-    if (SqlNames::IsValidTableHeader(TableName, Lists.ColumnAttributes, Lists.ColumnNames, &reason))
-        return true;
-    LogParseProblem("table \"" + TableName + "\" is skipped: " + reason);
-    return false;
-}
-
 bool TQParseManager::UpdateTableData(BaseDAO& Dao, const std::vector<std::string>& ColumnAttributeList,
                                      const std::vector<std::string>& ColumnNameList,
                                      const FieldDataList& FieldData) {
-    // Not one transaction: after a failed insert the table exists and is empty until the next good file.
     Dao.DropTable();
     if (Dao.CreateTable(ColumnAttributeList, ColumnNameList) != 0) return false;
     if (FieldData.empty() || FieldData.front().empty()) return true;
     return Dao.InsertData(ColumnAttributeList, ColumnNameList, FieldData) == 0;
 }
 
-// Writes one table whose lists have been built; records the result in Outcome.
-void TQParseManager::StoreTable(const std::string& TableName, const TableLists& Lists,
-                                const std::function<BaseDAO&(const std::string&)>& GetDao,
-                                ParseOutcome& Outcome) {
-    if (!IsStorableTable(TableName, Lists)) {
-        ++Outcome.TablesSkipped;
-        return;
-    }
-    if (!GetDao) {
-        ++Outcome.TablesFailed;
-        if (Outcome.FirstError.empty()) Outcome.FirstError = "no database access object for " + TableName;
-        return;
-    }
-    BaseDAO& dao = GetDao(TableName);
-    if (UpdateTableData(dao, Lists.ColumnAttributes, Lists.ColumnNames, Lists.FieldData)) {
-        ++Outcome.TablesWritten;
-    } else {
-        ++Outcome.TablesFailed;
-        if (Outcome.FirstError.empty()) Outcome.FirstError = "table " + TableName + " could not be written";
-        LogProblem("table \"" + TableName + "\" could not be written");
-    }
+// ---- whole files ----------------------------------------------------------------------------------
+
+namespace {
+
+MasterFileCheck::Outcome Refused(DownloadTypes Type, std::string Message) {
+    MasterFileCheck::Outcome Out;
+    Out.Problem.File = std::string(MasterTables::FileName(Type));
+    Out.Problem.Message = std::move(Message);
+    return Out;
 }
 
-void TQParseManager::RecordMalformed(const std::string& TableName, const std::string& Error,
-                                     ParseOutcome& Outcome) {
-    ++Outcome.TablesFailed;
-    if (Outcome.FirstError.empty()) Outcome.FirstError = Error;
-    LogProblem("table \"" + TableName + "\" is left as it is: " + Error);
+}  // namespace
+
+MasterFileCheck::Outcome TQParseManager::ReadMasterText(DownloadTypes Type, std::string_view Text,
+                                                        const MasterFileCheck::Context& With) {
+    Json GameMaster;
+    try {
+        GameMaster = ReadGameMaster(Text, With.Stop);
+    } catch (const MasterFileError& E) {
+        if (std::string_view(E.what()) == lf::JsonReader::kStopped) {
+            MasterFileCheck::Outcome Out;
+            Out.Stopped = true;
+            return Out;
+        }
+        return Refused(Type, E.what());
+    }
+    return MasterFileCheck::Check(Type, std::move(GameMaster), With);
+}
+
+MasterFileCheck::Outcome TQParseManager::ReadMasterFile(const MasterFileInput& Input) {
+    // The signature covers the file's exact bytes and is checked before anything is unpacked.
+    if (!Input.PublicKeyHex.empty()) {
+        lf::io::Result<lf::io::Bytes> Key = lf::io::Crypto::HexDecode(Input.PublicKeyHex);
+        if (!Key) return Refused(Input.Type, "the key store's MasterFilePublicKey is not hexadecimal");
+        if (!Input.Signature)
+            return Refused(Input.Type, "the file has no signature (" +
+                                           std::string(MasterTables::FileName(Input.Type)) + " .sig missing)");
+        if (lf::io::Status Valid = lf::io::Signature::Verify(Key.Value(), Input.Archive, *Input.Signature); !Valid)
+            return Refused(Input.Type, "the signature is not valid: " + Valid.Error());
+    }
+    lf::io::Result<std::string> Text = UnpackMasterFile(Input.Archive);
+    if (!Text) return Refused(Input.Type, Text.Error());
+    return ReadMasterText(Input.Type, Text.Value(), Input.Check);
+}
+
+StoredMaster TQParseManager::ReadStoredMaster(const DaoProvider& GetDao) {
+    StoredMaster Stored;
+    if (!GetDao) return Stored;
+    auto Int = [](const ResultRow& Row, const char* Column) -> std::optional<std::int64_t> {
+        const ResultValue* V = Row.Find(Column);
+        if (!V || !std::holds_alternative<std::int64_t>(*V)) return std::nullopt;
+        return std::get<std::int64_t>(*V);
+    };
+    // A missing table reads as no result at all; an existing empty one has its columns.
+    const ResultTable Levels = GetDao("level").GetAllData();
+    if (!Levels.Columns.empty()) {
+        Stored.Levels.emplace();
+        for (const ResultRow& Row : Levels.Rows)
+            if (auto L = Int(Row, "level")) Stored.Levels->push_back(*L);
+    }
+    const ResultTable Stages = GetDao("stage").GetAllData();
+    if (!Stages.Columns.empty()) {
+        Stored.Stages.emplace();
+        for (const ResultRow& Row : Stages.Rows) {
+            StoredMaster::Stage S;
+            S.Id = Int(Row, "id").value_or(0);
+            S.Level = Int(Row, "level").value_or(0);
+            S.StageId = Int(Row, "stage_id").value_or(0);
+            S.JsonId = Int(Row, "json_id").value_or(0);
+            Stored.Stages->push_back(S);
+        }
+    }
+    return Stored;
+}
+
+std::string TQParseManager::StoreTables(const std::vector<CheckedMasterTable>& Tables, const DaoProvider& GetDao) {
+    if (Tables.empty()) return {};
+    if (!GetDao) return "no database access object";
+    AbstructDAO::Batch Transaction;
+    std::string Failed;
+    for (const CheckedMasterTable& T : Tables) {
+        BaseDAO& Dao = GetDao(T.Name);
+        if (!UpdateTableData(Dao, T.Lists.ColumnAttributes, T.Lists.ColumnNames, T.Lists.FieldData)) {
+            Failed = "table " + T.Name + " could not be written";
+            break;
+        }
+    }
+    const int Committed = Transaction.Commit();
+    if (!Failed.empty()) return Failed + "; nothing of the file was stored";
+    if (Committed != 0) return "the file could not be stored (the transaction failed); nothing of it was stored";
+    return {};
+}
+
+void TQParseManager::Finish(DownloadTypes Type, MasterFileCheck::Outcome&& Read, const DaoProvider& GetDao,
+                            ParseOutcome& Outcome) {
+    const std::string File(MasterTables::FileName(Type));
+    for (const std::string& W : Read.Warnings) MasterErrorLog::Warning("master data: " + File + " file: " + W);
+    Outcome.Warnings = std::move(Read.Warnings);
+    Outcome.TablesSkipped = Read.TablesLeft + Read.TablesIgnored;
+    if (Read.Stopped) {
+        Outcome.Stopped = true;
+        return;
+    }
+    if (!Read.Ok) {
+        Outcome.TablesFailed = 1;
+        Outcome.Problem = std::move(Read.Problem);
+        if (Outcome.Problem.File.empty()) Outcome.Problem.File = File;
+        Outcome.FirstError = Outcome.Problem.Text();
+        MasterErrorLog::Error("master data: " + Outcome.FirstError + "; nothing of the file was stored");
+        return;
+    }
+    const std::string Stored = StoreTables(Read.Tables, GetDao);
+    if (!Stored.empty()) {
+        Outcome.TablesFailed = 1;
+        Outcome.Problem.File = File;
+        Outcome.Problem.Message = Stored;
+        Outcome.FirstError = Outcome.Problem.Text();
+        MasterErrorLog::Error("master data: " + Outcome.FirstError);
+        return;
+    }
+    Outcome.TablesWritten = static_cast<int>(Read.Tables.size());
+    Outcome.Succeeded = true;
 }
 
 TQParseManager::ParseOutcome TQParseManager::ParseDataNow(
-    std::string_view JsonText, const std::function<BaseDAO&(const std::string&)>& GetDao) {
-    ParseOutcome outcome;
-    Json gameMaster;
-    try {
-        gameMaster = ReadGameMaster(JsonText);
-    } catch (const MasterFileError& e) {
-        outcome.FirstError = e.what();
-        LogParseProblem(e.what());
-        return outcome;
-    }
-    for (const auto& item : gameMaster.items()) {
-        const std::string& name = item.key();
-        if (item.value().is_array() && item.value().empty()) {
-            ++outcome.TablesSkipped;
-            continue;
-        }
-        TableLists lists;
-        try {
-            lists = CreateTableLists(name, gameMaster);
-        } catch (const std::exception& e) {
-            RecordMalformed(name, e.what(), outcome);
-            continue;
-        }
-        StoreTable(name, lists, GetDao, outcome);
-    }
-    outcome.Succeeded = outcome.TablesFailed == 0;
-    return outcome;
+    std::string_view JsonText, const DaoProvider& GetDao, DownloadTypes Type) {
+    MasterFileCheck::Context With;
+    With.Stored = ReadStoredMaster(GetDao);
+    ParseOutcome Outcome;
+    Finish(Type, ReadMasterText(Type, JsonText, With), GetDao, Outcome);
+    return Outcome;
+}
+
+void TQParseManager::RequestStop() {
+    gStop.store(true);
+}
+
+void TQParseManager::ResetStop() {
+    gStop.store(false);
+}
+
+const std::atomic<bool>& TQParseManager::StopFlag() {
+    return gStop;
 }
 
 bool TQParseManager::ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback) {

@@ -1,67 +1,88 @@
-// The parser's routines: the lists of each table are built on a worker thread while the main thread
-// goes on with its frames; the database is written on the main thread.
+// The parser's routines: a file is read and checked in one job (on a worker thread when it is large,
+// while the main thread goes on with its frames), then stored on the main thread in one transaction.
+#include <exception>
 #include <utility>
 
 #include "data/dao/BaseDAO.h"
+#include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
+#include "platform/io/Zip.h"
 
-lf::Routine TQParseManager::ParseDataRoutine(const Json& GameMaster, ParseOutcome& Outcome) {
-    for (const auto& item : GameMaster.items()) {
-        const std::string name = item.key();
-        if (item.value().is_array() && item.value().empty()) {
-            ++Outcome.TablesSkipped;
-            continue;
-        }
-        // Each list is one background computation; only these read the tree, one at a time.
-        TableLists lists;
-        std::string error;
-        try {
-            lists.ColumnNames =
-                co_await lf::RunOnWorker([&] { return CreateColumnNameList(name, GameMaster); });
-            lists.ColumnAttributes =
-                co_await lf::RunOnWorker([&] { return CreateColumnAttributeList(name, GameMaster); });
-            if (lists.ColumnAttributes.size() != lists.ColumnNames.size())
-                throw MasterFileError("table " + name + " names " + std::to_string(lists.ColumnNames.size()) +
-                                      " columns but defines " +
-                                      std::to_string(lists.ColumnAttributes.size()));
-            lists.FieldData = co_await lf::RunOnWorker([&] { return CreateFieldDataList(name, GameMaster); });
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (!error.empty()) {
-            RecordMalformed(name, error, Outcome);
-            continue;
-        }
-        StoreTable(name, lists, GetBaseDAO, Outcome);
+namespace {
+
+// A read that ends in an exception (the allocator's, say) is an unreadable file, never a crash.
+MasterFileCheck::Outcome Guarded(const std::function<MasterFileCheck::Outcome()>& Read, DownloadTypes Type) {
+    try {
+        return Read();
+    } catch (const std::exception& E) {
+        MasterFileCheck::Outcome Out;
+        Out.Problem.File = std::string(MasterTables::FileName(Type));
+        Out.Problem.Message = std::string("the file could not be read: ") + E.what();
+        return Out;
+    }
+}
+
+}  // namespace
+
+lf::Routine TQParseManager::RunRead(std::function<MasterFileCheck::Outcome()> Read, bool Inline,
+                                    DownloadTypes Type, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
+    MasterFileCheck::Outcome Checked;
+    if (Inline) {
+        Checked = Guarded(Read, Type);
+    } else {
+        // The worker reads the job in this frame by pointer (the routine waits for it; an owning capture
+        // inside the co_await expression is destroyed twice by g++ 12).
+        const std::function<MasterFileCheck::Outcome()>* Job = &Read;
+        Checked = co_await lf::RunOnWorker([Job, Type] { return Guarded(*Job, Type); });
+    }
+    ParseOutcome Outcome;
+    Finish(Type, std::move(Checked), GetBaseDAO, Outcome);
+    if (Outcome.Stopped) co_return;
+    if (Outcome.Succeeded) {
+        if (OnComplete) OnComplete(Type);
+    } else if (OnFail) {
+        OnFail(Type, Outcome.Problem);
     }
 }
 
 lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text, OnCompleteRequest OnComplete,
                                            OnFailRequest OnFail) {
-    ParseOutcome outcome;
-    // Reading a large document is the costliest step, so it runs off the main thread as well. The
-    // worker reads the text in this frame by reference (the routine waits for it; an owning capture
-    // inside the co_await expression is destroyed twice by g++ 12).
-    const std::string* text = &Text;
-    std::pair<Json, std::string> document =
-        co_await lf::RunOnWorker([text]() -> std::pair<Json, std::string> {
-            try {
-                return {ReadGameMaster(*text), std::string()};
-            } catch (const std::exception& e) {
-                return {Json(), e.what()};
-            }
-        });
-    if (!document.second.empty()) {
-        LogProblem(document.second);
-        if (OnFail) OnFail(Type);
-        co_return;
+    MasterFileCheck::Context With;
+    With.Stored = ReadStoredMaster(GetBaseDAO);
+    With.Stop = &StopFlag();
+    const std::string* TextOf = &Text;
+    const MasterFileCheck::Context* Context = &With;
+    std::function<MasterFileCheck::Outcome()> Read = [Type, TextOf, Context] {
+        return ReadMasterText(Type, *TextOf, *Context);
+    };
+    lf::Routine Run = RunRead(std::move(Read), Text.size() <= INLINE_READ_BYTES, Type, std::move(OnComplete),
+                              std::move(OnFail));
+    co_await std::move(Run);
+}
+
+lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
+    Input.Check.Stored = ReadStoredMaster(GetBaseDAO);
+    Input.Check.Stop = &StopFlag();
+    // A small file is read at once: handing it to a worker would cost a frame.
+    bool Inline = Input.Archive.size() <= INLINE_READ_BYTES;
+    if (Inline) {
+        auto Entries = lf::io::Zip::ListEntries(Input.Archive);
+        Inline = Entries && (Entries.Value().empty() || Entries.Value().front().Size <= INLINE_READ_BYTES);
     }
-    co_await ParseDataRoutine(document.first, outcome);
-    outcome.Succeeded = outcome.TablesFailed == 0;
-    if (outcome.Succeeded) {
-        if (OnComplete) OnComplete(Type);
-    } else {
-        LogProblem("the master file was not stored completely: " + outcome.FirstError);
-        if (OnFail) OnFail(Type);
-    }
+    const MasterFileInput* File = &Input;
+    std::function<MasterFileCheck::Outcome()> Read = [File] { return ReadMasterFile(*File); };
+    lf::Routine Run = RunRead(std::move(Read), Inline, Input.Type, std::move(OnComplete), std::move(OnFail));
+    co_await std::move(Run);
+}
+
+lf::Routine TQParseManager::ParseDataRoutine(DownloadTypes Type, Json GameMaster, ParseOutcome& Outcome) {
+    MasterFileCheck::Context With;
+    With.Stored = ReadStoredMaster(GetBaseDAO);
+    With.Stop = &StopFlag();
+    Json* Tree = &GameMaster;
+    const MasterFileCheck::Context* Context = &With;
+    MasterFileCheck::Outcome Checked = co_await lf::RunOnWorker([Type, Tree, Context] {
+        return Guarded([&] { return MasterFileCheck::Check(Type, std::move(*Tree), *Context); }, Type);
+    });
+    Finish(Type, std::move(Checked), GetBaseDAO, Outcome);
 }

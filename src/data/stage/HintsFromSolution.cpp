@@ -138,8 +138,8 @@ bool HintsFromSolution::FromSolutionText(const std::string& SolutionText, std::v
     return true;
 }
 
-void HintsFromSolution::ReplaceHints(nlohmann::ordered_json& Document, const std::vector<ObjectVO>& Hints) {
-    nlohmann::ordered_json List = nlohmann::ordered_json::array();
+void HintsFromSolution::ReplaceHints(lf::Json& Document, const std::vector<ObjectVO>& Hints) {
+    lf::Json List = lf::Json::array();
     for (const ObjectVO& H : Hints) List.push_back(JsonToObjectUtil::ObjectVOToJson(H));
     Document["hints"] = std::move(List);
 }

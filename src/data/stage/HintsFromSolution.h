@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "data/stage/ObjectVO.h"
 
@@ -59,5 +59,5 @@ class HintsFromSolution {
                                  float Tolerance = DefaultTolerance);
 
     // Replaces the "hints" list of a document (an object) by the records, written with ObjectVOToJson.
-    static void ReplaceHints(nlohmann::ordered_json& Document, const std::vector<ObjectVO>& Hints);
+    static void ReplaceHints(lf::Json& Document, const std::vector<ObjectVO>& Hints);
 };

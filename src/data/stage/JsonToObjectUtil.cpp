@@ -3,7 +3,7 @@
 #include "util/NumberText.h"
 #include "util/TQUtil.h"
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 namespace {
 
@@ -55,31 +55,9 @@ Json VectorToJson(const glm::vec3& v) {
     return node;
 }
 
-// Stage documents nest five levels deep; far deeper input is refused before parsing, so that copying or
+// Stage documents nest five levels deep; far deeper input is refused while it is read, so that copying or
 // writing a parsed tree (both recursive in the JSON library) cannot run out of stack.
-constexpr int kMaxDocumentDepth = 128;
-
-int NestingDepth(std::string_view text) {
-    int depth = 0, maxDepth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) maxDepth = depth;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return maxDepth;
-}
+constexpr std::size_t kMaxDocumentDepth = 128;
 
 }  // namespace
 
@@ -151,10 +129,11 @@ Json JsonToObjectUtil::ObjectVOToJson(const ObjectVO& record) {
 }
 
 Json JsonToObjectUtil::ParseDocument(std::string_view text) {
-    if (NestingDepth(text) > kMaxDocumentDepth) return Json();
-    Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) return Json();
-    return document;
+    lf::JsonReader::Limits limits;
+    limits.MaxDepth = kMaxDocumentDepth;
+    lf::io::Result<Json> document = lf::JsonReader::Parse(text, limits);
+    if (!document) return Json();
+    return std::move(document).Value();
 }
 
 std::string JsonToObjectUtil::StoredTextToDocumentText(std::string_view stored) {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 #include "data/stage/ObjectVO.h"
 
@@ -29,16 +29,16 @@ class JsonToObjectUtil {
   public:
     // The entries of the document member named `key` ("gimmicks", "colors", "hints"), in document order;
     // empty when the document is not an object or the member is absent or not an array.
-    static std::vector<nlohmann::ordered_json> GetJsonObjects(const nlohmann::ordered_json& document,
+    static std::vector<lf::Json> GetJsonObjects(const lf::Json& document,
                                                               std::string_view key);
 
-    static std::optional<ObjectVO> JsonToObjectVO(const nlohmann::ordered_json& entry);
+    static std::optional<ObjectVO> JsonToObjectVO(const lf::Json& entry);
 
-    static nlohmann::ordered_json ObjectVOToJson(const ObjectVO& record);
+    static lf::Json ObjectVOToJson(const ObjectVO& record);
 
     // Parses a document text; a text that is not JSON (or nests more than 128 levels) gives a null node,
     // which holds no entries.
-    static nlohmann::ordered_json ParseDocument(std::string_view text);
+    static lf::Json ParseDocument(std::string_view text);
 
     // The stored text of an empty stage is "0"; it stands for the empty document "{}".
     static std::string StoredTextToDocumentText(std::string_view stored);

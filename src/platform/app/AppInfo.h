@@ -10,4 +10,8 @@ std::string VersionName();
 // The platform identity the game reports ("Desktop" on this build).
 std::string PlatformName();
 
+// The user's locale as the system names it ("ko_KR.UTF-8"): on the desktop the first set, non-empty one of
+// LC_ALL, LC_MESSAGES and LANG; empty when none is set.
+std::string SystemLocale();
+
 }  // namespace lf::app

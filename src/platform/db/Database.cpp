@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <fcntl.h>
@@ -70,6 +71,7 @@ KeyCache& Cache() {
 
 std::atomic<KeyMode> gKeyMode{KeyMode::Derived};
 std::atomic<std::size_t> gDerivations{0};
+std::atomic<std::size_t> gTextKeys{0};
 
 // The first 16 bytes of the file, when it has that many.
 std::optional<Salt> ReadSalt(const char* Path) {
@@ -106,7 +108,7 @@ std::optional<std::string> DeriveRawKey(std::string_view KeyText, const Salt& Fi
     return RawKey;
 }
 
-int KeyWithText(sqlite3* Db, std::string_view Text) {
+int KeyWithRaw(sqlite3* Db, std::string_view Text) {
     const int Code = sqlite3_key(Db, Text.data(), static_cast<int>(Text.size()));
     // Debian builds the library with secure deletion on, which overwrites every freed page: dropping the
     // stage table of a master update then costs more than writing it anew. Freed pages of an encrypted
@@ -114,6 +116,19 @@ int KeyWithText(sqlite3* Db, std::string_view Text) {
     // setting lives on the opened file, which the key unlocks.)
     if (Code == SQLITE_OK) sqlite3_exec(Db, "PRAGMA secure_delete = OFF;", nullptr, nullptr, nullptr);
     return Code;
+}
+
+// A text key: SQLCipher derives the key itself (the full key derivation, on every such open).
+int KeyWithText(sqlite3* Db, std::string_view Text) {
+    ++gTextKeys;
+    return KeyWithRaw(Db, Text);
+}
+
+// 16 bytes from the system's secure generator.
+std::optional<Salt> NewSalt() {
+    Salt Bytes{};
+    if (RAND_bytes(Bytes.data(), static_cast<int>(Bytes.size())) != 1) return std::nullopt;
+    return Bytes;
 }
 
 }  // namespace
@@ -138,7 +153,14 @@ int Key(Connection* Db, std::string_view KeyText) {
     if (gKeyMode.load() == KeyMode::TextEveryOpen) return KeyWithText(Handle, KeyText);
 
     std::optional<Salt> FileSalt = ReadSalt(sqlite3_db_filename(Handle, "main"));
-    if (!FileSalt) return KeyWithText(Handle, KeyText);  // new file: SQLCipher draws and writes the salt
+    if (!FileSalt) {
+        // A new (or empty) file: the salt is drawn here and handed over with the derived key, which
+        // SQLCipher writes with the first page, so the one derivation serves this open and every later
+        // one. Without a salt of our own, SQLCipher would derive from the text and the next open here
+        // would derive again.
+        FileSalt = NewSalt();
+        if (!FileSalt) return KeyWithText(Handle, KeyText);
+    }
 
     std::optional<std::string> RawKey = Cache().Find(KeyText, *FileSalt);
     if (!RawKey) {
@@ -146,7 +168,7 @@ int Key(Connection* Db, std::string_view KeyText) {
         if (!RawKey) return KeyWithText(Handle, KeyText);
         Cache().Store(KeyText, *FileSalt, *RawKey);
     }
-    int Code = KeyWithText(Handle, *RawKey);
+    int Code = KeyWithRaw(Handle, *RawKey);
     OPENSSL_cleanse(RawKey->data(), RawKey->size());
     return Code;
 }
@@ -254,6 +276,9 @@ void ClearKeyCache() {
 }
 std::size_t KeyDerivationCount() {
     return gDerivations.load();
+}
+std::size_t TextKeyCount() {
+    return gTextKeys.load();
 }
 
 }  // namespace lf::db

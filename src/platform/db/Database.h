@@ -5,9 +5,10 @@
 // Keying: Key() applies a text key the way SQLCipher's defaults would (PBKDF2-HMAC-SHA1 over the key
 // text and the file's 16-byte salt, 64,000 rounds, 32 bytes) but derives it only once per process
 // and (key text, salt) pair, then hands SQLCipher the derived key and the salt as a raw key. The file
-// format is unchanged: the `sqlcipher` shell opens the same file with PRAGMA key = '<key text>'. A
-// file that has no salt yet (new or empty) is keyed with the text itself; its salt is written with its
-// first page, and later opens use the cache. Key material is never logged.
+// format is unchanged: the `sqlcipher` shell opens the same file with PRAGMA key = '<key text>'. For a
+// file that has no salt yet (new or empty) the salt is drawn here and handed over with the derived key;
+// SQLCipher writes it with the first page. So a process derives a key once per (key text, file), new
+// file or not. Key material is never logged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,5 +76,8 @@ KeyMode GetKeyMode();
 void ClearKeyCache();
 // How many key derivations this process has computed itself (for tests and diagnostics).
 std::size_t KeyDerivationCount();
+// How many times a text key was handed to SQLCipher, each costing a derivation inside the library
+// (TextEveryOpen mode, or a failure to derive here).
+std::size_t TextKeyCount();
 
 }  // namespace lf::db

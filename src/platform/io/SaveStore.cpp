@@ -1,7 +1,7 @@
 #include "platform/io/SaveStore.h"
 
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 #include <set>
 
 #include "platform/io/Files.h"
@@ -27,7 +27,7 @@ Result<SaveStore::Entries> LoadUnlocked(const std::filesystem::path& File) {
 }
 
 Status SaveUnlocked(const std::filesystem::path& File, const SaveStore::Entries& All) {
-    nlohmann::ordered_json Root = nlohmann::ordered_json::object();
+    lf::Json Root = lf::Json::object();
     std::set<std::string_view> Seen;
     for (const auto& [Name, Value] : All) {
         if (Name.empty()) return Status::Fail("an entry needs a name");
@@ -36,7 +36,7 @@ Status SaveUnlocked(const std::filesystem::path& File, const SaveStore::Entries&
     }
     std::string Text;
     try {
-        Text = Root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+        Text = Root.dump(2, ' ', false, lf::Json::error_handler_t::strict);
     } catch (const nlohmann::json::exception&) {
         return Status::Fail("entry names and values must be valid UTF-8 text");
     }
@@ -143,7 +143,7 @@ Status SaveStore::Save(const std::filesystem::path& File, const Entries& All) {
 }
 
 Result<SaveStore::Entries> SaveStore::Parse(std::string_view Text) {
-    nlohmann::ordered_json Root = nlohmann::ordered_json::parse(Text, nullptr, false);
+    lf::Json Root = lf::Json::parse(Text, nullptr, false);
     if (Root.is_discarded()) return Result<Entries>::Fail("damaged save store (not JSON)");
     if (!Root.is_object()) return Result<Entries>::Fail("damaged save store (not a JSON object)");
     Entries All;

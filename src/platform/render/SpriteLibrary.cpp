@@ -94,6 +94,11 @@ float Arrow(V2 p) {
     return std::min(shaft, h);
 }
 
+// A tick: a short stroke down to the right, a long one up to the right.
+float Check(V2 p) {
+    return std::min(Capsule(p, V2(28, 64), V2(54, 90), 11), Capsule(p, V2(54, 90), V2(102, 38), 11));
+}
+
 float Chevron(V2 p, float x) {
     return std::min(Capsule(p, V2(x, 34), V2(x + 26, 64), 9), Capsule(p, V2(x + 26, 64), V2(x, 94), 9));
 }
@@ -204,6 +209,7 @@ struct Store {
         makers["hook"] = [] { return Shape(Hook); };
         makers["lock"] = [] { return Shape(Lock); };
         makers["arrow"] = [] { return Shape(Arrow); };
+        makers["check"] = [] { return Shape(Check); };
         makers["arrows"] = [] {
             // Two chevrons on a 1 × 0.5 tile: repeated along a conveyor belt.
             return Make(128, 64, [](Texture& t) {

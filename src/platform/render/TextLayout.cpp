@@ -12,14 +12,37 @@ namespace lf::render {
 
 namespace {
 
+bool IsHangul(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
 bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+    return (c >= 0x2E80 && c <= 0x9FFF) || IsHangul(c) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
-// Closing punctuation that must not start a line.
+// What must not start a line in Japanese and Chinese: closing brackets and quotes, stops and commas, the
+// small kana, the prolonged sound and iteration marks, middle dots and ellipses.
 bool NoBreakBefore(char32_t c) {
-    static const std::u32string_view closers = U"、。，．！？：；）」』】〉》〕ー・…,.!?:;)]}";
+    static const std::u32string_view closers =
+        U"、。，．！？：；）」』】〉》〕〗〙］｝”’〞〟ー・…‥々〻ゝゞヽヾ〜～"
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ"
+        U",.!?:;)]}%％";
     return closers.find(c) != std::u32string_view::npos;
+}
+// What must not end a line: opening brackets and quotes.
+bool NoBreakAfter(char32_t c) {
+    static const std::u32string_view openers = U"（「『【〈《〔〖〘［｛“‘〝([{";
+    return openers.find(c) != std::u32string_view::npos;
+}
+// Whether a line may break between two adjacent characters that are not spaces. Korean breaks between
+// words (at spaces): nothing breaks inside a Korean text, nor next to a Hangul letter in any text; Japanese
+// and Chinese break between any two characters when one of them is CJK, except before closing and after
+// opening punctuation; Latin words break at spaces only.
+bool CanBreakBetween(TextLanguage language, char32_t before, char32_t after) {
+    if (language == TextLanguage::Ko) return false;
+    if (!IsCjk(before) && !IsCjk(after)) return false;
+    if (IsHangul(before) || IsHangul(after)) return false;
+    return !NoBreakBefore(after) && !NoBreakAfter(before);
 }
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
@@ -97,7 +120,8 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float boxWi
                 it.glyph)
                 items.back().advance += static_cast<float>(font->Kerning(lang, px, items.back().cp, cp));
             it.breakAfter = IsSpace(cp);
-            if (!items.empty() && (IsCjk(cp) || IsCjk(items.back().cp)) && !NoBreakBefore(cp) && !IsSpace(cp))
+            if (!items.empty() && !items.back().sprite && !items.back().newline && !IsSpace(cp) &&
+                !IsSpace(items.back().cp) && CanBreakBetween(lang, items.back().cp, cp))
                 items.back().breakAfter = true;
             items.push_back(it);
         }
@@ -167,6 +191,13 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float boxWi
     out.BoxWidth = boxWidth > 0 ? boxWidth : contentW;
     out.BoxHeight = boxHeight > 0 ? boxHeight : contentH;
     out.LineCount = static_cast<int>(lines.size());
+    for (const Line& ln : lines) {
+        std::u32string chars;
+        for (std::size_t k = ln.begin; k < ln.end; ++k)
+            if (!items[k].newline) chars += items[k].sprite ? U'\uFFFC' : items[k].cp;
+        while (!chars.empty() && IsSpace(chars.back())) chars.pop_back();
+        out.Lines.push_back(std::move(chars));
+    }
 
     int a = static_cast<int>(style.Align);
     int hAlign = a % 3, vAlign = a / 3;

@@ -1,7 +1,8 @@
 #pragma once
-// Setting text: runs of rich text broken into lines (at spaces, and between any two CJK characters),
-// aligned in a box, measured (preferred width, preferred height for a width) and painted into a
-// texture. All sizes are pixels of the output.
+// Setting text: runs of rich text broken into lines by the rules of the text's language (at spaces;
+// Japanese and Chinese also between characters, never before closing or after opening punctuation; Korean
+// only at spaces), aligned in a box, measured (preferred width, preferred height for a width) and painted
+// into a texture. All sizes are pixels of the output.
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ struct TextLayout {
     float ContentWidth = 0, ContentHeight = 0;  // the ink box of the lines
     float BoxWidth = 0, BoxHeight = 0;          // the box aligned into
     int LineCount = 0;
+    // The characters of each line in order (an inline sprite as U+FFFC; the spaces a line broke at and
+    // line breaks left out): what the line breaker decided, for tests and measurements.
+    std::vector<std::u32string> Lines;
 };
 
 // Lays `text` out in a box `boxWidth` wide (0: no limit, no wrapping) and `boxHeight` high (0: as

@@ -143,6 +143,7 @@ namespace {
 render::TextStyle StyleFor(const Label& l, float size, float scale) {
     render::TextStyle s;
     s.FontFamily = l.FontFamily;
+    s.Language = l.Language;
     s.Size = size * scale;
     s.TextColor = l.Tint.WithAlpha(1);
     s.Align = l.Alignment;
@@ -204,7 +205,7 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
     std::snprintf(head, sizeof head, "%.4f|%.3f|%d|%d|%d|%.3f|%.3f,%.3f|%g,%g,%g|%d|%.2f|%p|%d|%llu:%u", q,
                   FontSize, static_cast<int>(Alignment), Wrap, RichText, LineSpacing, r.Width, r.Height,
                   Tint.r, Tint.g, Tint.b, BestFit, MinFontSize, static_cast<const void*>(FontFamily.get()),
-                  static_cast<int>(Font::CurrentLanguage()),
+                  static_cast<int>(Language.value_or(Font::CurrentLanguage())),
                   face ? static_cast<unsigned long long>(face->Id()) : 0ull, face ? face->Version() : 0u);
     std::string key = std::string(head) + "|" + text_;
     if (key != pictureKey_ || !picture_) {

@@ -5,6 +5,7 @@
 // Graphics draw their RectTransform's rectangle. The interface system gives them their sorting group and
 // order, overlay flag and camera from the root each frame; they need a root canvas above them to show.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/Color.h"
@@ -81,6 +82,10 @@ class Label : public Graphic {
     bool RichText = true;
     float LineSpacing = 1.0f;
     std::shared_ptr<Font> FontFamily;  // none: the default family
+    // The face the text is set in and the line-breaking rules it follows; none: the current language
+    // (Font::CurrentLanguage). A text that names its own language (a language's name in a language list)
+    // keeps that language's glyph forms whatever the player's setting.
+    std::optional<TextLanguage> Language;
     // Shrinks the font (down to MinFontSize) until the text fits the rectangle.
     bool BestFit = false;
     float MinFontSize = 10;

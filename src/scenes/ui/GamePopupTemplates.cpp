@@ -253,14 +253,19 @@ void BuildLang(lf::SceneObject& root) {
         const char* Name;
         const char* Caption;
         glm::vec2 Position;
+        lf::TextLanguage Language;
     };
-    // Each language in its own words: Japanese and English, the two Chinese scripts, Korean.
+    // Each language in its own words and in its own glyph forms: Japanese and English, the two Chinese
+    // scripts, Korean.
     const Entry entries[5] = {
-        {"BtnJa", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", {-122, 110}},
-        {"BtnEn", "English", {122, 110}},
-        {"BtnZhHant", "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87", {-122, 0}},
-        {"BtnZhHans", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", {122, 0}},
-        {"BtnKo", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", {0, -110}},
+        {"BtnJa", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", {-122, 110}, lf::TextLanguage::Ja},
+        {"BtnEn", "English", {122, 110}, lf::TextLanguage::En},
+        {"BtnZhHant",
+         "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87",
+         {-122, 0},
+         lf::TextLanguage::ZhHant},
+        {"BtnZhHans", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", {122, 0}, lf::TextLanguage::ZhHans},
+        {"BtnKo", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", {0, -110}, lf::TextLanguage::Ko},
     };
     lf::ui::Button* buttons[5] = {};
     for (int i = 0; i < 5; ++i) {
@@ -270,6 +275,7 @@ void BuildLang(lf::SceneObject& root) {
         buttons[i] = o->AddComponent<lf::ui::Button>();
         auto* text = UiKit::Stretch(o, "Text", {10, 4, 10, 14});
         auto* label = UiKit::AddLabel(text, entries[i].Caption, 32, UiKit::Ink, true);
+        label->Language = entries[i].Language;
         label->BestFit = true;
         label->MinFontSize = 18;
         label->Wrap = false;

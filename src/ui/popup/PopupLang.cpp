@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "services/DisplayLanguage.h"
 #include "services/SVC.h"
 #include "ui/popup/PopupHooks.h"
 #include "util/ResourcesData.h"
@@ -104,6 +105,7 @@ void PopupLang::Init(std::function<void()> SelectCB) {
 
 void PopupLang::Select(int LanguageType) {
     GD::M().PlayerEntity.Value().LanguageType = LanguageType;
+    DisplayLanguage::Apply(LanguageType);
     RefreshButtons();
     TQUtil::SafeCall(selectCB_);
     PopupHooks::SE(ResourcesData::SeTap);

@@ -10,6 +10,12 @@
 #include "util/TQAdvancedDebugLog.h"
 
 void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
+    ShowIfPossible(std::move(OnTapOkCB), GlobalWord::FailDownloadMasterdataWord,
+                   GlobalWord::FailDownloadMasterdataBtnWord);
+}
+
+void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB, const std::string& Title,
+                                          const std::string& Button) {
     if (IsVisible()) return;
     lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
     PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
@@ -19,7 +25,7 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
         return;
     }
     Instance = lf::Handle<PopupCommon>(Popup);
-    Popup->InitWithBtn(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord);
+    Popup->InitWithBtn(Title, Button);
     Popup->MakeCanvasOverlay();
     Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
     if (OnTapOkCB) {
@@ -38,8 +44,8 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
     Popup->CloseEvent = [] {};
     Popup->HideCloseButton();  // it would do nothing, so it is not offered
     Popup->Show(nullptr);
-    lf::app::HeadlessReport::Set("popup", GlobalWord::FailDownloadMasterdataWord);
-    lf::app::HeadlessReport::Set("popupButton", GlobalWord::FailDownloadMasterdataBtnWord);
+    lf::app::HeadlessReport::Set("popup", Title);
+    lf::app::HeadlessReport::Set("popupButton", Button);
 }
 
 void PopupMasterLoadError::HideIfNeeded() {

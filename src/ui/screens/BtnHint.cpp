@@ -4,6 +4,7 @@
 #include "data/entities/StageEntity.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ClipPlayer.h"
 #include "services/AnalyticsService.h"
 #include "services/MakerData.h"
@@ -45,6 +46,9 @@ void BtnHint::PerformHintMode() {
     if (auto* button = Object().GetComponent<lf::ui::Button>()) button->Interactable = false;
     hintMode_ = true;
     StopAnim();
+    // A button that no longer takes taps must not look as live as before.
+    if (lf::ui::CanvasGroup* face = Face.Get()) face->Alpha = InUseAlpha;
+    if (lf::SceneObject* mark = InUseMark.Get()) mark->SetActive(true);
 }
 
 void BtnHint::PlayAnim() {
@@ -81,4 +85,5 @@ void BtnHint::OnClick() {
         SVC::Analytics().SendShowHintLogEvent(SVC::Stage().CurrentStageId);
         if (PopupHint* p = shown.Get()) p->Hide(nullptr);
     });
+    popup->Show(nullptr);
 }

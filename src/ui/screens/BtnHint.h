@@ -5,7 +5,8 @@
 // record always shows its hint; otherwise flashing when SVC::Stage().CanShowHintAnim is set.
 //
 // Hint mode (PerformHintMode, only with a Hints container): the hint drawings under Hints appear,
-// MakerData::IsHintMode is set, the button stops taking taps and stops flashing.
+// MakerData::IsHintMode is set, the button stops taking taps and stops flashing, and it shows that the hint
+// is in use: its face (a group) fades to InUseAlpha and the InUseMark (a check badge) appears.
 // Flashing (PlayAnim): the button's clip AnimeName ("HintFlash", looping) from time 0 at speed 1;
 // StopAnim stops the clip player and hides HintBtnEffect.
 // A tap plays "se_tap" and opens the hint popup; once the hint is paid for (gems or a video) the stage
@@ -17,7 +18,10 @@
 
 namespace lf {
 class SceneObject;
+namespace ui {
+class CanvasGroup;
 }
+}  // namespace lf
 class PopupHint;
 
 class BtnHint : public lf::Component {
@@ -25,6 +29,9 @@ class BtnHint : public lf::Component {
     lf::Handle<lf::SceneObject> Hints;          // the hint drawings' container (inactive until hint mode)
     lf::Handle<lf::SceneObject> HintBtnEffect;  // the glow behind the button (may be absent)
     std::string AnimeName = "HintFlash";
+    lf::Handle<lf::ui::CanvasGroup> Face;   // the plate and its mark, dimmed in hint mode (may be absent)
+    lf::Handle<lf::SceneObject> InUseMark;  // shown in hint mode (may be absent)
+    float InUseAlpha = 0.45f;
 
     void OnFirstActivate() override;
     void OnClick();

@@ -151,10 +151,24 @@ InGamePresenter* InGamePresenter::Build(SceneObject* Hints) {
     UiKit::AddImage(hintPlate, "circle", Color::FromHex(0xFFC83D))->RaycastTarget = false;
     SceneObject* mark = UiKit::Stretch(hintPlate, "Mark", {0, 0, 0, 6});
     UiKit::AddLabel(mark, "?", 62, Color::White(), true);
+    auto* hintFace = hintPlate->AddComponent<lf::ui::CanvasGroup>();
+    // In hint mode: a green check badge on the button's lower right, over the dimmed plate.
+    SceneObject* inUse =
+        UiKit::Box(hint, "InUseMark", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {32, -30}, {50, 50});
+    UiKit::AddImage(inUse, "circle", Color::White())->RaycastTarget = false;
+    SceneObject* inUseDisc =
+        UiKit::Box(inUse, "Disc", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {42, 42});
+    UiKit::AddImage(inUseDisc, "circle", UiKit::Accent)->RaycastTarget = false;
+    SceneObject* check =
+        UiKit::Box(inUseDisc, "Check", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 30});
+    UiKit::AddImage(check, "check", Color::White())->RaycastTarget = false;
+    inUse->SetActive(false);
     hint->AddComponent<lf::ui::ClipPlayer>()->AddClip(HintFlashClip());
     auto* hintButton = hint->AddComponent<BtnHint>();
     hintButton->Hints = Hints ? Hints->GetHandle() : lf::Handle<SceneObject>();
     hintButton->HintBtnEffect = effect->GetHandle();
+    hintButton->Face = lf::MakeHandle(hintFace);
+    hintButton->InUseMark = inUse->GetHandle();
 
     // Share: a camera on a mint plate, under the hint button.
     SceneObject* share = RoundButton(safe, "BtnShare", {1, 1}, {-30, -164});

@@ -121,6 +121,7 @@ void LevelSelectPresenter::OnFirstActivate() {
                         if (::BtnAdGift* b = s ? s->AdGiftButton() : nullptr) b->PlayAnim();
                     });
                 });
+                popup->Show(nullptr);
             } else if (o) {
                 lf::SceneObject::Destroy(o);
             }

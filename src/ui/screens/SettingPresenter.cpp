@@ -137,6 +137,7 @@ void SettingPresenter::OpenLanguagePopup() {
         PopupLang* p = weak.Get();
         if (p && !p->IsHiding()) p->Hide(nullptr);
     });
+    popup->Show(nullptr);
 }
 
 void SettingPresenter::OpenPolicy() {

@@ -57,11 +57,17 @@ void BtnShare::OnClick() {
         };
     };
     Callback success = wrap(armed->Success), cancel = wrap(armed->Cancel);
+    // Back to idle whenever the popup has gone, also after a share that earned nothing (the reward was not
+    // due): the button must not stay dead until the scene is loaded again.
+    Callback ended = wrap(nullptr);
 
     ShareService* service = SVC::Share();
-    if (!service) return;
+    if (!service) {
+        ended();
+        return;
+    }
     if (IsShowPopup)
-        service->StartRoutine(service->Share(std::move(success), std::move(cancel)));
+        service->StartRoutine(service->Share(std::move(success), std::move(cancel), std::move(ended)));
     else
-        service->ShowPopup(std::move(success), std::move(cancel));
+        service->ShowPopup(std::move(success), std::move(cancel), std::move(ended));
 }

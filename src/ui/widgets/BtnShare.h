@@ -8,9 +8,8 @@
 // activated. Call Init(SuccessEvent, CancelEvent) to arm it: SuccessEvent runs when a rewarded share
 // happens (the in-game screen adds the share gems there), CancelEvent when the popup is closed without a
 // share. While a popup opened by this button is up, further clicks are ignored; the button returns to idle
-// (capture allowed, clicks accepted) when the popup is closed or a rewarded share happens. A share made
-// while no reward is due hides the popup and leaves the button without effect until Init is called again
-// (the in-game scene loaded afresh).
+// (capture allowed, clicks accepted) whenever the popup has gone: closed, or hidden after a share, whether
+// that share was rewarded or not (a share made while no reward is due ends like any other).
 #include <functional>
 #include <memory>
 

@@ -11,13 +11,13 @@
 // The parameter and level-colour tables are the repository's own, so a stage plays as in the game.
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 #include <string>
 
 namespace verify_test {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 inline std::string Number(double v) {
     char text[32];

@@ -1,5 +1,6 @@
-// The parser's routine in a running frame loop: the lists are built on a worker thread while frames go
-// on, and exactly one of the two callbacks reports the file.
+// The parser's routine in a running frame loop: a small file is read at once, a large one on a worker
+// thread while frames go on, the stop flag ends the work early, and exactly one of the two callbacks
+// reports the file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -28,9 +29,8 @@ using parse_test::MasterZip;
 const char* kParameterTable =
     R"([{"a":"id","b":"keyword","c":"number"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"REAL NOT NULL"},)"
     R"({"a":1,"b":"line_width","c":0.1},{"a":2,"b":"gem","c":5}])";
-const char* kColorTable =
-    R"([{"a":"id","b":"level","c":"color1"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"INTEGER NOT NULL","c":"TEXT NOT NULL"},)"
-    R"({"a":1,"b":1,"c":"#FF0000"}])";
+const std::string kColorTable = parse_test::MasterTableText("stage_color", parse_test::ColourRows(1));
+const std::string kLevelTable = parse_test::MasterTableText("level", parse_test::LevelRows(1));
 
 class ParseRoutine : public ::testing::Test {
   protected:
@@ -69,6 +69,7 @@ class ParseRoutine : public ::testing::Test {
         int Failed = 0;
         std::optional<DownloadTypes> Type;
         std::uint64_t Frame = 0;
+        std::string Problem;
     };
 
     // Runs the routine for one downloaded file and steps frames until a callback came.
@@ -82,8 +83,9 @@ class ParseRoutine : public ::testing::Test {
                 report.Type = T;
                 report.Frame = driver_->Frame() - started;
             },
-            [&](DownloadTypes T) {
+            [&](DownloadTypes T, const MasterFileProblem& Problem) {
                 ++report.Failed;
+                report.Problem = Problem.Text();
                 report.Type = T;
                 report.Frame = driver_->Frame() - started;
             }));
@@ -110,17 +112,51 @@ class ParseRoutine : public ::testing::Test {
     BaseDAO dao_;
 };
 
-TEST_F(ParseRoutine, AGoodFileIsStoredAcrossFramesAndReportedComplete) {
-    const auto report =
-        Parse(MasterZip(GameDocument({{"parameter", kParameterTable}, {"stage_color", kColorTable}})),
-              DownloadTypes::Game);
+TEST_F(ParseRoutine, ASmallFileIsStoredInTheFrameItArrivesAndReportedComplete) {
+    const auto report = Parse(MasterZip(GameDocument({{"parameter", kParameterTable},
+                                                      {"level", kLevelTable},
+                                                      {"stage_color", kColorTable}})),
+                              DownloadTypes::Game);
     EXPECT_EQ(report.Completed, 1);
     EXPECT_EQ(report.Failed, 0);
     EXPECT_EQ(report.Type, DownloadTypes::Game);
-    // Each list is awaited from a worker thread, so the work spans frames.
-    EXPECT_GE(report.Frame, 2u);
+    // No hand-off to a worker: nothing waits for a later frame.
+    EXPECT_EQ(report.Frame, 0u);
     EXPECT_EQ(RowCount("parameter"), 2u);
     EXPECT_EQ(RowCount("stage_color"), 1u);
+}
+
+TEST_F(ParseRoutine, ALargeFileIsReadOnAWorkerWhileFramesGoOn) {
+    const std::string document = parse_test::StageDocumentText();
+    // Enough documents that the text is well over the size read at once.
+    const int documents = static_cast<int>(TQParseManager::INLINE_READ_BYTES / document.size()) + 200;
+    lf::Json file = lf::Json::object();
+    file["gameMaster"]["stage_json"] =
+        parse_test::MasterTableJson("stage_json", parse_test::DocumentRows(documents, document));
+    const auto report = Parse(MasterZip(file.dump()), DownloadTypes::Stage);
+    EXPECT_EQ(report.Completed, 1) << report.Problem;
+    EXPECT_GE(report.Frame, 1u);
+    EXPECT_EQ(RowCount("stage_json"), static_cast<std::size_t>(documents));
+}
+
+TEST_F(ParseRoutine, TheStopFlagEndsALargeReadWithoutStoringOrReporting) {
+    lf::Json file = lf::Json::object();
+    file["gameMaster"]["stage_json"] = parse_test::MasterTableJson(
+        "stage_json", parse_test::DocumentRows(400, parse_test::StageDocumentText()));
+    TQParseManager::RequestStop();
+    Report report;
+    auto handle = parser_->StartRoutine(parser_->StartParseData(
+        DownloadTypes::Stage, file.dump(), [&](DownloadTypes) { ++report.Completed; },
+        [&](DownloadTypes, const MasterFileProblem&) { ++report.Failed; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (handle.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+        driver_->Step(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    TQParseManager::ResetStop();
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(report.Completed + report.Failed, 0);
+    EXPECT_EQ(RowCount("stage_json"), 0u);
 }
 
 struct FailingFile {
@@ -165,22 +201,31 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(ParseRoutine, TheOtherTablesOfAFailingFileAreStillStored) {
+TEST_F(ParseRoutine, AFailingFileLeavesEveryTableAsItWasAndNamesTheProblem) {
+    ASSERT_EQ(Parse(MasterZip(GameDocument({{"level", kLevelTable}, {"stage_color", kColorTable}})),
+                    DownloadTypes::Game)
+                  .Completed,
+              1);
+    const std::string twoColours = parse_test::MasterTableText(
+        "stage_color", {lf::Json::array({1, 1, "#000000", "#000000", "#000000", "#000000"}),
+                        lf::Json::array({2, 1, "#111111", "#111111", "#111111", "#111111"})});
     const auto report = Parse(
         MasterZip(GameDocument(
-            {{"parameter",
-              R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1}])"},
-             {"stage_color", kColorTable}})),
+            {{"stage_color", twoColours},
+             {"parameter",
+              R"([{"a":"id","b":"keyword","c":"number"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"REAL NOT NULL"},{"a":1}])"}})),
         DownloadTypes::Game);
     EXPECT_EQ(report.Failed, 1);
-    EXPECT_EQ(RowCount("stage_color"), 1u);
-    EXPECT_EQ(RowCount("parameter"), 0u);  // never created
+    EXPECT_NE(report.Problem.find("game file, table parameter, row 1"), std::string::npos) << report.Problem;
+    EXPECT_EQ(RowCount("stage_color"), 1u);  // the earlier colours, not the file's two
+    EXPECT_EQ(RowCount("parameter"), 0u);    // never created
 }
 
-TEST_F(ParseRoutine, ARefusedTableNameIsSkippedWithoutFailingTheFile) {
-    const auto report = Parse(
-        MasterZip(GameDocument({{"x; DROP TABLE player_info", kColorTable}, {"stage_color", kColorTable}})),
-        DownloadTypes::Game);
+TEST_F(ParseRoutine, ATableTheGameDoesNotReadIsIgnoredWithoutFailingTheFile) {
+    const auto report = Parse(MasterZip(GameDocument({{"x; DROP TABLE player_info", kColorTable},
+                                                      {"level", kLevelTable},
+                                                      {"stage_color", kColorTable}})),
+                              DownloadTypes::Game);
     EXPECT_EQ(report.Completed, 1);
     EXPECT_EQ(RowCount("stage_color"), 1u);
 }

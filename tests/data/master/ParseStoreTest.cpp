@@ -151,7 +151,7 @@ TEST_F(ParseStore, OnlyTheFirstEntryOfTheArchiveIsRead) {
     EXPECT_EQ(TQParseManager::GetUnzipData(noEntries.Value()), "");
 }
 
-TEST_F(ParseStore, ATableNamedToInjectSqlIsRefusedAndTheOtherTablesAreStillStored) {
+TEST_F(ParseStore, ANamedTableTheGameDoesNotReadIsIgnoredAndTheRestOfTheFileIsStored) {
     // The player's settings table holds a row before the download.
     BaseDAO& player = Dao("player_info");
     ASSERT_EQ(
@@ -163,42 +163,48 @@ TEST_F(ParseStore, ATableNamedToInjectSqlIsRefusedAndTheOtherTablesAreStillStore
     const std::string hostileHeader = R"([{"a":"id"},{"a":"INTEGER PRIMARY KEY NOT NULL"},{"a":1}])";
     const auto outcome = Store(GameDocument({
         {"x; DROP TABLE player_info", hostileHeader},
+        {"player_info", R"([{"a":"id","b":"gem"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"INTEGER NOT NULL"},{"a":1,"b":99999}])"},
         {"level", LevelTable(2)},
-        {"word_common",
-         R"([{"a":"id","b":"keyword; DROP TABLE player_info"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1,"b":"x"}])"},
-        {"push", R"([{"a":"id"},{"a":"INTEGER NOT NULL); DROP TABLE player_info; --"},{"a":1}])"},
-        {"stage_color",
-         R"([{"a":"id","b":"level"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"INTEGER NOT NULL"},{"a":1,"b":4}])"},
     }));
-    EXPECT_EQ(outcome.TablesSkipped, 3);
-    EXPECT_EQ(outcome.TablesWritten, 2);
+    EXPECT_EQ(outcome.TablesSkipped, 2);
+    EXPECT_EQ(outcome.TablesWritten, 1);
     EXPECT_TRUE(outcome.Succeeded) << outcome.FirstError;
 
     const auto rows = Rows("player_info");
     ASSERT_EQ(rows.Rows.size(), 1u);
     EXPECT_EQ(std::get<std::int64_t>(*rows.Rows[0].Find("gem")), 250);
     EXPECT_EQ(Rows("level").Rows.size(), 2u);
-    EXPECT_EQ(Rows("stage_color").Rows.size(), 1u);
-    EXPECT_TRUE(Rows("word_common").Rows.empty());
-    EXPECT_TRUE(Rows("push").Rows.empty());
 }
 
-TEST_F(ParseStore, AMalformedTableFailsTheFileAndKeepsItsOldRowsWhileTheOthersAreStored) {
+TEST_F(ParseStore, AColumnMadeToInjectSqlFailsTheWholeFileAndNothingIsWritten) {
     ASSERT_TRUE(Store(GameDocument({{"level", LevelTable(4)}})).Succeeded);
+    for (const std::string& table :
+         {std::string(R"([{"a":"id","b":"keyword; DROP TABLE level","c":"text"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"TEXT NOT NULL"},{"a":1,"b":"x","c":"y"}])"),
+          std::string(R"([{"a":"id","b":"keyword","c":"text"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL); DROP TABLE level; --","c":"TEXT NOT NULL"},{"a":1,"b":"x","c":"y"}])")}) {
+        const auto outcome = Store(GameDocument({{"level", LevelTable(2)}, {"word_common", table}}));
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.TablesWritten, 0);
+        EXPECT_NE(outcome.FirstError.find("table word_common"), std::string::npos) << outcome.FirstError;
+        EXPECT_EQ(Rows("level").Rows.size(), 4u);  // the file's own good table was not stored either
+        EXPECT_TRUE(Rows("word_common").Rows.empty());
+    }
+}
+
+TEST_F(ParseStore, AMalformedTableFailsTheFileAndEveryTableKeepsItsRows) {
+    ASSERT_TRUE(Store(GameDocument({{"level", LevelTable(4)}, {"parameter", R"([{"a":"id","b":"keyword","c":"number"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"REAL NOT NULL"},{"a":1,"b":"k","c":1}])"}})).Succeeded);
     const auto outcome = Store(GameDocument({
+        {"parameter", R"([{"a":"id","b":"keyword","c":"number"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL","c":"REAL NOT NULL"},{"a":1,"b":"k","c":2},{"a":2,"b":"m","c":3}])"},
         {"level", std::string("[") + kLevelHeader + "," + LevelRow(1, 1) +
                       R"(,{"a":2,"b":null,"c":"null","d":"null","e":"null","f":""}])"},
-        {"stage_color",
-         R"([{"a":"id","b":"level"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"INTEGER NOT NULL"},{"a":1,"b":4}])"},
     }));
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_NE(outcome.FirstError.find("null"), std::string::npos) << outcome.FirstError;
     EXPECT_EQ(outcome.TablesFailed, 1);
     EXPECT_EQ(Rows("level").Rows.size(), 4u);
-    EXPECT_EQ(Rows("stage_color").Rows.size(), 1u);
+    EXPECT_EQ(Rows("parameter").Rows.size(), 1u);  // listed before the bad table, and still not replaced
 }
 
-TEST_F(ParseStore, AValueTheColumnCannotHoldLeavesThatTableEmptyAndFailsTheFile) {
+TEST_F(ParseStore, AValueTheColumnCannotHoldFailsTheFileAndLeavesTheTableWhole) {
     ASSERT_TRUE(Store(GameDocument({{"level", LevelTable(4)}})).Succeeded);
     const auto outcome = Store(GameDocument({
         {"level", std::string("[") + kLevelHeader + "," + LevelRow(1, 1) +
@@ -208,9 +214,12 @@ TEST_F(ParseStore, AValueTheColumnCannotHoldLeavesThatTableEmptyAndFailsTheFile)
     }));
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_EQ(outcome.TablesFailed, 1);
-    EXPECT_EQ(outcome.TablesWritten, 1);
-    EXPECT_EQ(Rows("level").Rows.size(), 0u);  // dropped and re-created; the insert was rolled back
-    EXPECT_EQ(Rows("word_common").Rows.size(), 1u);
+    EXPECT_EQ(outcome.TablesWritten, 0);
+    EXPECT_EQ(outcome.Problem.Table, "level");
+    EXPECT_EQ(outcome.Problem.Row, 2);
+    EXPECT_EQ(outcome.Problem.Member, "level");
+    EXPECT_EQ(Rows("level").Rows.size(), 4u);  // the previous rows, complete
+    EXPECT_TRUE(Rows("word_common").Rows.empty());
 }
 
 struct BrokenFileCase {

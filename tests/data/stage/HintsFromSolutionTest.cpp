@@ -19,7 +19,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 // A touch entry of a solution.
 Json TouchAt(int Frame, const char* Phase, float X, float Y, int Finger = 0) {

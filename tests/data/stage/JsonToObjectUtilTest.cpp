@@ -17,7 +17,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 // A readable entry; tests replace parts of it.
 Json BaseEntry() {

@@ -20,7 +20,7 @@
 namespace lf::testing::board {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 ObjectVO Record(int id, glm::vec3 pos, std::vector<float> params = {}, std::string tag = "Wall",
                 glm::vec3 rot = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f),

@@ -21,7 +21,7 @@
 namespace lf::testing::board {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 Json Entry(int id, glm::vec2 pos, glm::vec2 scale, const std::string& tag, std::vector<float> params = {},
            float rz = 0.0f, const char* color = "5B6B7A") {

@@ -93,12 +93,17 @@ TEST_F(DatabaseTest, WrongKeyFailsWithACodeInBothModes) {
 
 TEST_F(DatabaseTest, DerivedKeyIsComputedOncePerKeyAndSalt) {
     std::string Path = folder_.File("a.db");
-    WriteRows(Path, kKey);  // new file: keyed with the text, no derivation of our own
-    std::size_t Before = KeyDerivationCount();
+    const std::size_t Before = KeyDerivationCount();
+    const std::size_t TextKeysBefore = TextKeyCount();
+    // A new file: the salt is drawn here, so creating it costs the one derivation of this file.
+    WriteRows(Path, kKey);
+    EXPECT_EQ(KeyDerivationCount() - Before, 1u);
     auto Start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) ASSERT_EQ(CountRows(Path, kKey), 2);
     auto Elapsed = std::chrono::steady_clock::now() - Start;
     EXPECT_EQ(KeyDerivationCount() - Before, 1u);
+    // SQLCipher never derived from the text itself.
+    EXPECT_EQ(TextKeyCount() - TextKeysBefore, 0u);
     // Keying every open with the text key costs at least 20 x 40 ms; the cached key stays far below that
     // even on a loaded machine.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed).count(), 700);
@@ -109,6 +114,19 @@ TEST_F(DatabaseTest, DerivedKeyIsComputedOncePerKeyAndSalt) {
     EXPECT_EQ(CountRows(Other, kKey), 2);
     EXPECT_EQ(CountRows(Path, kKey), 2);
     EXPECT_EQ(KeyDerivationCount() - Before, 2u);
+    EXPECT_EQ(TextKeyCount() - TextKeysBefore, 0u);
+}
+
+TEST_F(DatabaseTest, AFileCreatedWithTheDrawnSaltOpensWithTheTextKeyAfterTheCacheIsGone) {
+    std::string Path = folder_.File("a.db");
+    WriteRows(Path, kKey);
+    // A later process: nothing cached, the key derived again from the salt SQLCipher wrote.
+    ClearKeyCache();
+    EXPECT_EQ(CountRows(Path, kKey), 2);
+    ClearKeyCache();
+    SetKeyMode(KeyMode::TextEveryOpen);
+    EXPECT_EQ(CountRows(Path, kKey), 2);
+    EXPECT_EQ(CountRows(Path, "another key"), -1);
 }
 
 TEST_F(DatabaseTest, TextKeyEveryOpenAndDerivedKeyReadEachOthersFiles) {

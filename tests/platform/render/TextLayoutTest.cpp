@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/render/SpriteLibrary.h"
 
 namespace lf::render {
@@ -39,6 +41,106 @@ TEST_F(TextLayoutTest, CjkWrapsBetweenCharactersAndNewlinesBreak) {
     float one = PreferredHeight("あ", style, 0);
     EXPECT_NEAR(PreferredHeight("あいうえおかきくけこ", style, 32 * 4.5f), 3 * one, 1.0f);
     EXPECT_NEAR(PreferredHeight("a\nb\nc", style, 0), 3 * one, 1.0f);
+}
+
+std::u32string U32(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out += cp;
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+std::vector<std::u32string> Words(const std::u32string& text) {
+    std::vector<std::u32string> out;
+    std::u32string word;
+    for (char32_t c : text + U" ") {
+        if (c == U' ') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
+// Every language's texts, laid out at widths from five to twenty characters: the lines rebuild the text;
+// Korean and English lines hold whole words; Japanese and Chinese lines never start with closing
+// punctuation or a small kana and never end with an opening bracket, and they do break between
+// characters (somewhere a line ends inside a run without spaces).
+TEST_F(TextLayoutTest, LinesBreakByTheRulesOfTheirLanguage) {
+    const std::u32string closers = U"、。，．！？：；）」』】〉》ーぁぃぅぇぉっゃゅょァィゥェォッャュョ…・";
+    const std::u32string openers = U"（「『【〈《";
+    struct Case {
+        TextLanguage Lang;
+        const char* Text;
+        bool WordsOnly;  // breaks only at spaces
+    } cases[] = {
+        {TextLanguage::Ko, "스테이지를 클리어하면 다음 스테이지가 열립니다. 힌트를 사용하시겠습니까?", true},
+        {TextLanguage::Ko, "광고를 보고 보석 3개를 받으세요!", true},
+        {TextLanguage::En, "Clear the stage to open the next one. Use a hint?", true},
+        {TextLanguage::Ja,
+         "ステージをクリアすると、次のステージ（「ボーナス」）が開きます。ちょっと待ってね！", false},
+        {TextLanguage::Ja, "ヒントを使いますか？ジェムを１０個使います。", false},
+        {TextLanguage::ZhHans, "通关后将开启下一关。“提示”需要使用宝石，确定吗？", false},
+        {TextLanguage::ZhHant, "過關後將開啟下一關。「提示」需要使用寶石，確定嗎？", false},
+    };
+    for (const Case& c : cases) {
+        style.Language = c.Lang;
+        const std::u32string text = U32(c.Text);
+        float widest = 0;
+        for (std::istringstream in(c.Text); in;) {
+            std::string word;
+            in >> word;
+            widest = std::max(widest, PreferredWidth(word, style));
+        }
+        bool brokeInsideARun = false;
+        for (int chars = 5; chars <= 20; ++chars) {
+            SCOPED_TRACE(std::string(c.Text) + " at " + std::to_string(chars) + " characters");
+            const TextLayout l = LayoutText(c.Text, style, 32.0f * chars);
+            ASSERT_FALSE(l.Lines.empty());
+            std::u32string joined;
+            for (const std::u32string& line : l.Lines) joined += line;
+            std::u32string plain;
+            for (char32_t ch : text)
+                if (ch != U' ') plain += ch;
+            std::u32string joinedPlain;
+            for (char32_t ch : joined)
+                if (ch != U' ') joinedPlain += ch;
+            EXPECT_EQ(joinedPlain, plain) << "the lines lost or added characters";
+            for (std::size_t i = 0; i < l.Lines.size(); ++i) {
+                const std::u32string& line = l.Lines[i];
+                ASSERT_FALSE(line.empty());
+                if (c.WordsOnly) {
+                    // Where every word fits a line, no word is cut.
+                    if (32.0f * chars < widest) continue;
+                    const std::vector<std::u32string> all = Words(text);
+                    for (const std::u32string& w : Words(line)) {
+                        EXPECT_NE(std::find(all.begin(), all.end(), w), all.end())
+                            << "line " << i << " breaks inside a word";
+                    }
+                } else {
+                    if (i > 0) {
+                        EXPECT_EQ(closers.find(line.front()), std::u32string::npos) << "line " << i;
+                    }
+                    if (i + 1 < l.Lines.size()) {
+                        EXPECT_EQ(openers.find(line.back()), std::u32string::npos) << "line " << i;
+                        if (text.find(line + l.Lines[i + 1].substr(0, 1)) != std::u32string::npos)
+                            brokeInsideARun = true;
+                    }
+                }
+            }
+        }
+        if (!c.WordsOnly) {
+            EXPECT_TRUE(brokeInsideARun) << c.Text;
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, EveryLanguageHasItsGlyphs) {

@@ -30,7 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 using tool_test::ContentServer;
 using tool_test::Quote;
 

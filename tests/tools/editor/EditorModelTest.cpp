@@ -87,7 +87,7 @@ TEST_F(EditorModelTest, EveryContentStageOpensSoundAndSurvivesSaveAndReopen) {
             EXPECT_TRUE(SameFloats(Again.Object(I).Vo, Before[I].Vo)) << E.path() << " object " << I;
         }
         // The game's own reader sees the saved file as the editor does.
-        const nlohmann::ordered_json Doc = JsonToObjectUtil::ParseDocument(ReadAll(Copy));
+        const lf::Json Doc = JsonToObjectUtil::ParseDocument(ReadAll(Copy));
         std::size_t Entries = 0;
         for (const char* Key : {"colors", "gimmicks", "hints"})
             for (const auto& Entry : JsonToObjectUtil::GetJsonObjects(Doc, Key)) {

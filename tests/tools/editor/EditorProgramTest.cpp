@@ -103,7 +103,7 @@ TEST_F(EditorProgramTest, MakeHintsReplacesHintsOfStagesWithASolutionOnly) {
     std::string Error;
     ASSERT_TRUE(
         HintsFromSolution::FromSolutionText(ReadAll(Root / "solutions" / "0006.json"), Expected, Error));
-    const nlohmann::ordered_json Doc =
+    const lf::Json Doc =
         JsonToObjectUtil::ParseDocument(ReadAll(Root / "stages" / "0006.json"));
     const auto Hints = JsonToObjectUtil::GetJsonObjects(Doc, "hints");
     ASSERT_EQ(Hints.size(), Expected.size());

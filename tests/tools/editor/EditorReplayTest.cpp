@@ -45,7 +45,7 @@ class EditorReplayTest : public content_fixture::ContentServerFixture {
         std::string Error;
         EXPECT_TRUE(Model.Open((Root / "stages" / Stage).string(), Error)) << Error;
         std::ifstream In(Source / "solutions" / Stage);
-        const nlohmann::ordered_json Recorded = nlohmann::ordered_json::parse(In);
+        const lf::Json Recorded = lf::Json::parse(In);
 
         lf::render::InstallResourceLoaders();
         EditorScene::Register(Model);

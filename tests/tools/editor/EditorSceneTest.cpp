@@ -160,7 +160,7 @@ TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolutio
     Model.SetFilePath((Root / "stages" / "0001.json").string());
     const std::size_t Objects = Model.Count();
     std::ifstream In(fs::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions" / "0001.json");
-    const nlohmann::ordered_json Recorded = nlohmann::ordered_json::parse(In);
+    const lf::Json Recorded = lf::Json::parse(In);
 
     lf::Input::EnqueueText("p");
     ASSERT_TRUE(Driver->StepUntil(
@@ -189,7 +189,7 @@ TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolutio
     }
     ASSERT_TRUE(Driver->StepUntil([&] { return Driver->Find("Colors")->Children().empty(); }, 900));
     Driver->Step(1);  // the play-test notices the clear in its next frame
-    const nlohmann::ordered_json& Solution = EditorScene::LastSolution();
+    const lf::Json& Solution = EditorScene::LastSolution();
     ASSERT_TRUE(Solution.contains("touches"));
     EXPECT_EQ(Solution["touches"].size(), Recorded["touches"].size());
     EXPECT_EQ(Solution["touches"].front()["phase"], "began");
@@ -202,7 +202,7 @@ TEST_F(EditorSceneTest, PlayTestClearsAStageWithItsLinesAndKeepsThemAsTheSolutio
     const fs::path Kept = Root / "solutions" / "0001.json";
     ASSERT_TRUE(fs::exists(Kept));
     std::ifstream KeptIn(Kept);
-    EXPECT_EQ(nlohmann::ordered_json::parse(KeptIn), Solution);
+    EXPECT_EQ(lf::Json::parse(KeptIn), Solution);
 
     lf::Input::EnqueueKey(lf::TypedKey::Escape);  // back to editing, the document as it was
     ASSERT_TRUE(Driver->StepUntil([&] { return Driver->Find("Grid") != nullptr; }, 10));
@@ -318,7 +318,7 @@ TEST_F(EditorSceneTest, HMakesHintLinesFromTheRecordedSolutionAsOneUndoStep) {
     Driver->Step(1);
     const std::size_t OldHints = InList(ListKind::Hints);
     // A solution of two strokes: an L (two pieces) and a straight line.
-    nlohmann::ordered_json Touches = nlohmann::ordered_json::array();
+    lf::Json Touches = lf::Json::array();
     const auto Touch = [&](int Frame, const char* Phase, float X, float Y) {
         Touches.push_back({{"frame", Frame}, {"phase", Phase}, {"x", X}, {"y", Y}});
     };
@@ -331,7 +331,7 @@ TEST_F(EditorSceneTest, HMakesHintLinesFromTheRecordedSolutionAsOneUndoStep) {
     Touch(21, "moved", 450, 850);
     Touch(22, "moved", 500, 900);
     Touch(23, "ended", 500, 900);
-    const std::string Solution = nlohmann::ordered_json{{"touches", Touches}}.dump();
+    const std::string Solution = lf::Json{{"touches", Touches}}.dump();
     std::ofstream(Root / "solutions" / "0006.json") << Solution;
     std::vector<ObjectVO> Expected;
     ASSERT_TRUE(HintsFromSolution::FromSolutionText(Solution, Expected, Error)) << Error;
@@ -366,7 +366,7 @@ TEST_F(EditorSceneTest, PlayTestPaintsTheLevelsColoursAndDrawsWithTheContentsLin
     const fs::path Root = MakeContentCopy("linefuse-editor-look", "0008.json");
     // A line width of its own, so the test sees that the table is read.
     const fs::path Params = Root / "tables" / "parameter.json";
-    nlohmann::ordered_json P = nlohmann::ordered_json::parse(std::ifstream(Params));
+    lf::Json P = lf::Json::parse(std::ifstream(Params));
     for (auto& Row : P["rows"])
         if (Row["keyword"] == "line_width") Row["number"] = 0.14;
     std::ofstream(Params) << P.dump(2);
@@ -385,8 +385,8 @@ TEST_F(EditorSceneTest, PlayTestPaintsTheLevelsColoursAndDrawsWithTheContentsLin
     ASSERT_NE(Draw, nullptr);
     EXPECT_FLOAT_EQ(Draw->LineWidth, 0.14f);
     // Stage 8 of level 1: group Ball1 takes the level's colour 8 - 1 = 7 -> color4 (7 mod 4 = 3).
-    nlohmann::ordered_json Colors =
-        nlohmann::ordered_json::parse(std::ifstream(Root / "tables" / "stage_color.json"));
+    lf::Json Colors =
+        lf::Json::parse(std::ifstream(Root / "tables" / "stage_color.json"));
     const lf::Color Expected = TQUtil::GetColorFromCode(Colors["rows"][0]["color4"].get<std::string>());
     bool Seen = false;
     for (lf::SceneObject* Piece : Driver->Find("Colors")->Children()) {

@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+using Json = lf::Json;
 
 std::string Errors(const publish::Publication& Pub) {
     std::string T;

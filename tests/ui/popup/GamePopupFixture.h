@@ -31,6 +31,7 @@
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -134,6 +135,17 @@ class GamePopupFixture : public ::testing::Test {
             if (lf::SceneObject* o = h.Get(); o && !o->IsDestroying())
                 if (T* p = o->GetComponent<T>()) out.push_back(p);
         return out;
+    }
+
+    // Whether a popup was opened with its show routine: "se_popup" played and the show clip running (a
+    // popup given no Show appears at once and silently). Ask within the clip's 0.28 s.
+    ::testing::AssertionResult OpenedWithShow(BasePopup* p) const {
+        if (!p) return ::testing::AssertionFailure() << "no popup";
+        if (SoundCount("se_popup") != 1)
+            return ::testing::AssertionFailure() << "se_popup played " << SoundCount("se_popup") << " times";
+        if (!p->Clips() || !p->Clips()->IsPlaying(p->ShowAnimeName))
+            return ::testing::AssertionFailure() << "the show clip is not playing";
+        return ::testing::AssertionSuccess();
     }
 
     // Taps the centre of an object's rectangle through the pointer input.

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "core/TQGameManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
+#include "ui/widgets/UiKit.h"
 #include "util/TQResourceCommon.h"
 
 namespace {
@@ -112,6 +116,64 @@ TEST_F(GamePopupLangTest, AShortTitleMovesTheButtonsToTheirNoTitlePlace) {
         lf::SceneObject::Destroy(p->newCanvas.Get());
         Step();
     }
+}
+
+// The language tapped in the popup reaches the font: "直骨" (whose strokes differ between the Japanese
+// and the simplified Chinese face of Noto Sans CJK) is drawn with other pixels after choosing simplified
+// Chinese, and with the same pixels again after choosing Japanese. The buttons' own captions keep their
+// language's face whatever is chosen.
+TEST_F(GamePopupLangTest, TheChosenLanguageChoosesTheFontFace) {
+    if (!lf::Font::Default()->IsUsable()) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    auto* cam = lf::SceneObject::Create("Main Camera");
+    cam->GetTransform().SetPosition(glm::vec3(0, 0, -10));
+    auto* c = cam->AddComponent<lf::Camera>();
+    c->IsMainCamera = true;
+    c->OrthographicSize = 5.68f;
+    c->BackgroundColor = lf::Color::White();
+    lf::ui::Canvas* root = UiKit::Root("Sample", 3000);
+    auto* box = UiKit::Box(&root->Object(), "Text", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 120});
+    UiKit::AddLabel(box, "\xE7\x9B\xB4\xE9\xAA\xA8", 100, lf::Color::Black());  // 直骨
+
+    SetLanguage(1);
+    PopupLang* p = Open(nullptr);
+    ASSERT_NE(p, nullptr);
+    auto device = lf::render::RenderDevice::CreateOffscreen(640, 1136);
+    // The sample's pixels (design x 170..470, 40..160 from the bottom) and one button's caption.
+    auto shot = [&](lf::ui::Button* button) {
+        Step(2);
+        lf::render::RenderSystem::RenderFrame(*device);
+        auto picture = device->ReadPixels();
+        std::vector<int> sample, caption;
+        for (int y = 1136 - 160; y < 1136 - 40; ++y)
+            for (int x = 170; x < 470; ++x) sample.push_back(picture->Pixels()[(y * 640 + x) * 4]);
+        lf::ui::UiSystem::LayoutNow();
+        glm::vec3 corners[4];
+        button->GetComponent<lf::ui::RectTransform>()->GetWorldCorners(corners);
+        const glm::vec2 a = lf::ui::Canvas::RootFor(button->Object())->WorldToScreen(corners[0]);
+        const glm::vec2 b = lf::ui::Canvas::RootFor(button->Object())->WorldToScreen(corners[2]);
+        for (int y = 1136 - static_cast<int>(b.y); y < 1136 - static_cast<int>(a.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                caption.push_back(picture->Pixels()[(y * 640 + x) * 4 + 1]);
+        return std::make_pair(sample, caption);
+    };
+    auto differing = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(a[i] - b[i]) > 40;
+        return n;
+    };
+    TapOn(p->BtnJa.Get());
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::Ja);
+    const auto japanese = shot(p->BtnZhHant.Get());
+    TapOn(p->BtnZhHans.Get());
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::ZhHans);
+    const auto chinese = shot(p->BtnZhHant.Get());
+    TapOn(p->BtnJa.Get());
+    const auto again = shot(p->BtnZhHant.Get());
+
+    EXPECT_GT(differing(japanese.first, chinese.first), 150) << "the same glyph forms in both languages";
+    EXPECT_EQ(differing(japanese.first, again.first), 0);
+    // "繁體中文" on its button: the traditional face in a Japanese and in a simplified Chinese interface.
+    EXPECT_EQ(differing(japanese.second, chinese.second), 0);
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(ClearSequencePlayTest, TheResultOffersTheNextStageAndOkStartsIt) {
     ASSERT_NE(results[0]->NextStage(), nullptr);
     EXPECT_EQ(results[0]->NextStage()->StageId, 3);
     EXPECT_EQ(Row(1, 2), StageState::Clear);
-    const nlohmann::ordered_json next = nlohmann::ordered_json::parse(
+    const lf::Json next = lf::Json::parse(
         SVC::Entity().GetStageJsonEntity(results[0]->NextStage()->JsonId)->File);
     Step(10);
     TapOn(results[0]->OkButton());

@@ -26,21 +26,13 @@ class InGamePresenterTest : public popups_test::GamePopupFixture {
   protected:
     void SetUp() override {
         GamePopupFixture::SetUp();
-        InGameScene::Register();
-        // The play scene with the screen furniture added, as the game builds it.
-        listener_ = lf::SceneManager::AddSceneLoadedListener([](const std::string& name) {
-            if (name == GlobalSceneName::InGame) InGamePresenter::Build(nullptr);
-        });
+        InGameScene::Register();  // the play scene builds its screen furniture itself
         SetParam("retry_count_for_hint_anim", 3);
         SetParam("rate_of_fullscreen_ad_in_retry", 0);  // no retry interstitial unless a test asks
         SetParam("interval_of_fullscreen_ad", 0);
         GM::I()->MakerData->IsHintMode = false;
         SVC::Stage().CurrentRetryCount = 0;
         SVC::Stage().CanShowHintAnim = false;
-    }
-    void TearDown() override {
-        lf::SceneManager::RemoveSceneLoadedListener(listener_);
-        GamePopupFixture::TearDown();
     }
 
     void Play(int level, int stageId) {
@@ -74,8 +66,6 @@ class InGamePresenterTest : public popups_test::GamePopupFixture {
         return h && h->ActiveSelf();
     }
     bool HintButtonLive() { return Find<lf::ui::Button>("BtnHint")->Interactable; }
-
-    int listener_ = 0;
 };
 
 TEST(InGamePresenterFormat, StageNumberHasAtLeastThreeDigits) {
@@ -202,6 +192,52 @@ TEST_F(InGamePresenterTest, StageThatAlwaysShowsItsHintStartsInHintModeWithoutPa
     EXPECT_FALSE(Flashing());
     EXPECT_EQ(static_cast<int>(Player().Gem), 3);
     EXPECT_TRUE(Events("ShowHint").empty());
+}
+
+TEST_F(InGamePresenterTest, ATapOnTheHintButtonOpensTheOfferWithItsSoundAndShowClip) {
+    Play(1, 2);
+    Sounds.clear();
+    TapOn(Hint()->Object());
+    PopupHint* popup = Hint()->OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(OpenedWithShow(popup));
+    EXPECT_EQ(SoundCount("se_tap"), 1);
+}
+
+// In hint mode the button takes no taps, so it must not look live: its face is dimmed and a check badge
+// appears; a tap opens nothing. Before, the same button is bright and has no badge.
+TEST_F(InGamePresenterTest, InHintModeTheButtonShowsTheHintIsInUse) {
+    SetParam("gem_of_hint", 5);
+    Player().Gem = 20;
+    Play(1, 2);
+    BtnHint* hint = Hint();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->Face && hint->InUseMark);
+    EXPECT_FLOAT_EQ(hint->Face->Alpha, 1.0f);
+    EXPECT_FALSE(hint->InUseMark->ActiveInHierarchy());
+
+    TapOn(hint->Object());
+    Step(30);
+    ASSERT_NE(hint->OpenPopup(), nullptr);
+    TapOn(hint->OpenPopup()->OkButton());
+    Step(60);
+    ASSERT_TRUE(hint->IsInHintMode());
+    EXPECT_LT(hint->Face->Alpha, 0.6f);
+    EXPECT_TRUE(hint->InUseMark->ActiveInHierarchy());
+    Sounds.clear();
+    TapOn(hint->Object());
+    Step(30);
+    EXPECT_TRUE(Popups<PopupHint>().empty());
+
+    // The same look after a retry, and on a stage that always shows its hint.
+    Retry()->OnClick();
+    Step(3);
+    ASSERT_TRUE(Hint()->IsInHintMode());
+    EXPECT_LT(Hint()->Face->Alpha, 0.6f);
+    EXPECT_TRUE(Hint()->InUseMark->ActiveInHierarchy());
+    GM::I()->MakerData->IsHintMode = false;
+    Play(1, 1);
+    EXPECT_TRUE(Hint()->InUseMark->ActiveInHierarchy());
 }
 
 }  // namespace

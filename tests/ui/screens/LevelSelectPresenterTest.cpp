@@ -70,10 +70,12 @@ TEST_F(LevelSelectPresenterTest, FirstVisitShowsTheCardsDotsGemsAndTheLanguagePo
                     -20.0f * TitleScene::DOT_COUNT + 7 * 20.0f);
     EXPECT_TRUE(p->Pager->ActiveSelf());
     EXPECT_EQ(p->GemText->GetText(), "007");
-    // The language popup: the first tap chooses and closes, then the gift's caption follows.
+    // The language popup, opened as every popup is (its sound and show clip): the first tap chooses and
+    // closes, then the gift's caption follows.
     EXPECT_TRUE(Player().IsInitializedLanguage);
     ASSERT_TRUE(p->LangPopup);
     PopupLang* lang = p->LangPopup.Get();
+    EXPECT_TRUE(OpenedWithShow(lang));
     Step(30);
     lang->ButtonFor(1)->OnClick.Invoke();
     EXPECT_EQ(Player().LanguageType, 1);

@@ -129,9 +129,11 @@ TEST_F(SettingPresenterTest, TextsFollowTheLanguageChosenInThePopup) {
     EXPECT_EQ(p->BgmText->GetText(), "BGM");  // the template's own text
     EXPECT_EQ(p->SeText->GetText(), "SE");
 
+    Sounds.clear();
     TapOn(p->BtnLang.Get());
-    Step(30);
     PopupLang* popup = p->LangPopup.Get();
+    EXPECT_TRUE(OpenedWithShow(popup));
+    Step(30);
     ASSERT_NE(popup, nullptr);
     TapOn(popup->BtnKo.Get());
     EXPECT_EQ(Player().LanguageType, 4);

@@ -1,0 +1,242 @@
+#pragma once
+// The member map of the game's JSON objects (lf::Json): members keep the order in which they were
+// added, like nlohmann::ordered_map, but finding a member by name does not scan. Objects of up to
+// kLinearMembers members are searched in place (cheaper than hashing for the three-member vectors of a
+// stage document); larger ones keep an open-addressing index of member positions, so reading an object
+// of n members (n insertions while parsing, then n lookups) costs O(n) rather than O(n^2).
+//
+// Semantics follow ordered_map: inserting a name that is present keeps the first value (operator[]
+// returns it), erasing keeps the order of the others, equality and ordering compare the members in
+// order. Iterators and references are invalidated by any insertion or erasure (a vector underneath).
+// Erasing costs O(n); the game's readers never erase.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lf {
+
+template <class Key, class T, class IgnoredLess = std::less<Key>,
+          class Allocator = std::allocator<std::pair<const Key, T>>>
+class IndexedObject {
+  public:
+    using key_type = Key;
+    using mapped_type = T;
+    using value_type = std::pair<const Key, T>;
+    using Container = std::vector<value_type, Allocator>;
+    using allocator_type = Allocator;
+    using iterator = typename Container::iterator;
+    using const_iterator = typename Container::const_iterator;
+    using size_type = typename Container::size_type;
+    using difference_type = typename Container::difference_type;
+    using reference = value_type&;
+    using const_reference = const value_type&;
+    // Transparent: members can be found by any text (std::string_view, const char*) without a copy.
+    using key_compare = std::equal_to<>;
+
+    // Up to this many members an object has no index.
+    static constexpr size_type kLinearMembers = 8;
+
+    IndexedObject() = default;
+    explicit IndexedObject(const Allocator& Alloc) : items_(Alloc) {}
+    template <class It>
+    IndexedObject(It First, It Last, const Allocator& Alloc = Allocator()) : items_(Alloc) {
+        insert(First, Last);
+    }
+    IndexedObject(std::initializer_list<value_type> Init, const Allocator& Alloc = Allocator())
+        : items_(Alloc) {
+        insert(Init.begin(), Init.end());
+    }
+    IndexedObject(const IndexedObject&) = default;
+    IndexedObject(IndexedObject&&) noexcept = default;
+    IndexedObject& operator=(const IndexedObject& Other) {
+        if (this != &Other) {
+            IndexedObject Copy(Other);
+            swap(Copy);
+        }
+        return *this;
+    }
+    IndexedObject& operator=(IndexedObject&& Other) noexcept {
+        items_.swap(Other.items_);
+        slots_.swap(Other.slots_);
+        return *this;
+    }
+    void swap(IndexedObject& Other) noexcept {
+        items_.swap(Other.items_);
+        slots_.swap(Other.slots_);
+    }
+
+    iterator begin() noexcept { return items_.begin(); }
+    iterator end() noexcept { return items_.end(); }
+    const_iterator begin() const noexcept { return items_.begin(); }
+    const_iterator end() const noexcept { return items_.end(); }
+    const_iterator cbegin() const noexcept { return items_.cbegin(); }
+    const_iterator cend() const noexcept { return items_.cend(); }
+    size_type size() const noexcept { return items_.size(); }
+    bool empty() const noexcept { return items_.empty(); }
+    size_type max_size() const noexcept { return std::min<size_type>(items_.max_size(), kNoMember - 1); }
+    size_type capacity() const noexcept { return items_.capacity(); }
+    void reserve(size_type Members) {
+        items_.reserve(Members);
+        if (Members > kLinearMembers && SlotCountFor(Members) > slots_.size()) Reindex(SlotCountFor(Members));
+    }
+    void clear() noexcept {
+        items_.clear();
+        slots_.clear();
+    }
+
+    // Adds the member unless its name is present; either way the iterator points at the member of
+    // that name.
+    template <class K, class... Args>
+    std::pair<iterator, bool> emplace(K&& Name, Args&&... Value) {
+        const std::string_view View = AsView(Name);
+        const std::size_t Hash = HashOf(View);
+        if (const size_type At = Find(View, Hash); At != kNoMember) return {items_.begin() + At, false};
+        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(Name)),
+                            std::forward_as_tuple(std::forward<Args>(Value)...));
+        Indexed(items_.size() - 1, Hash);
+        return {items_.end() - 1, true};
+    }
+    std::pair<iterator, bool> insert(const value_type& Member) { return emplace(Member.first, Member.second); }
+    std::pair<iterator, bool> insert(value_type&& Member) {
+        return emplace(Member.first, std::move(Member.second));
+    }
+    template <class It, class = std::enable_if_t<std::is_convertible_v<
+                            typename std::iterator_traits<It>::iterator_category, std::input_iterator_tag>>>
+    void insert(It First, It Last) {
+        for (; First != Last; ++First) insert(*First);
+    }
+
+    template <class K>
+    T& operator[](K&& Name) {
+        return emplace(std::forward<K>(Name)).first->second;
+    }
+
+    template <class K>
+    T& at(const K& Name) {
+        const size_type At = Find(AsView(Name), HashOf(AsView(Name)));
+        if (At == kNoMember) throw std::out_of_range("key not found");
+        return items_[At].second;
+    }
+    template <class K>
+    const T& at(const K& Name) const {
+        const size_type At = Find(AsView(Name), HashOf(AsView(Name)));
+        if (At == kNoMember) throw std::out_of_range("key not found");
+        return items_[At].second;
+    }
+
+    template <class K>
+    iterator find(const K& Name) {
+        const size_type At = Find(AsView(Name), HashOf(AsView(Name)));
+        return At == kNoMember ? items_.end() : items_.begin() + At;
+    }
+    template <class K>
+    const_iterator find(const K& Name) const {
+        const size_type At = Find(AsView(Name), HashOf(AsView(Name)));
+        return At == kNoMember ? items_.end() : items_.begin() + At;
+    }
+    template <class K>
+    size_type count(const K& Name) const {
+        return Find(AsView(Name), HashOf(AsView(Name))) == kNoMember ? 0 : 1;
+    }
+
+    template <class K, class = std::enable_if_t<!std::is_convertible_v<const K&, const_iterator>>>
+    size_type erase(const K& Name) {
+        const size_type At = Find(AsView(Name), HashOf(AsView(Name)));
+        if (At == kNoMember) return 0;
+        EraseRange(At, At + 1);
+        return 1;
+    }
+    iterator erase(const_iterator Position) { return erase(Position, std::next(Position)); }
+    iterator erase(iterator Position) { return erase(const_iterator(Position), std::next(const_iterator(Position))); }
+    iterator erase(const_iterator First, const_iterator Last) {
+        const auto From = static_cast<size_type>(First - items_.cbegin());
+        const auto To = static_cast<size_type>(Last - items_.cbegin());
+        EraseRange(From, To);
+        return items_.begin() + static_cast<difference_type>(From);
+    }
+
+    friend bool operator==(const IndexedObject& A, const IndexedObject& B) { return A.items_ == B.items_; }
+    friend bool operator!=(const IndexedObject& A, const IndexedObject& B) { return !(A == B); }
+    friend bool operator<(const IndexedObject& A, const IndexedObject& B) { return A.items_ < B.items_; }
+
+  private:
+    // A slot holds a member's position + 1; 0 is empty.
+    using Slot = std::uint32_t;
+    static constexpr size_type kNoMember = static_cast<size_type>(UINT32_MAX);
+
+    template <class K>
+    static std::string_view AsView(const K& Name) {
+        static_assert(std::is_convertible_v<const K&, std::string_view>, "members are named by texts");
+        return std::string_view(Name);
+    }
+    static std::size_t HashOf(std::string_view Name) { return std::hash<std::string_view>{}(Name); }
+    // A power of two that keeps the index at most half full.
+    static size_type SlotCountFor(size_type Members) {
+        size_type Count = 16;
+        while (Count < Members * 2) Count *= 2;
+        return Count;
+    }
+
+    size_type Find(std::string_view Name, std::size_t Hash) const {
+        if (slots_.empty()) {
+            for (size_type I = 0; I < items_.size(); ++I)
+                if (std::string_view(items_[I].first) == Name) return I;
+            return kNoMember;
+        }
+        const size_type Mask = slots_.size() - 1;
+        for (size_type S = Hash & Mask;; S = (S + 1) & Mask) {
+            const Slot Entry = slots_[S];
+            if (Entry == 0) return kNoMember;
+            if (std::string_view(items_[Entry - 1].first) == Name) return Entry - 1;
+        }
+    }
+
+    // Records that the member at Position (just appended) has Hash.
+    void Indexed(size_type Position, std::size_t Hash) {
+        if (items_.size() <= kLinearMembers) return;
+        if (slots_.empty() || items_.size() * 2 > slots_.size()) {
+            Reindex(SlotCountFor(items_.size()));
+            return;
+        }
+        Place(Position, Hash);
+    }
+    void Place(size_type Position, std::size_t Hash) {
+        const size_type Mask = slots_.size() - 1;
+        size_type S = Hash & Mask;
+        while (slots_[S] != 0) S = (S + 1) & Mask;
+        slots_[S] = static_cast<Slot>(Position + 1);
+    }
+    void Reindex(size_type SlotCount) {
+        slots_.assign(SlotCount, 0);
+        for (size_type I = 0; I < items_.size(); ++I) Place(I, HashOf(items_[I].first));
+    }
+
+    void EraseRange(size_type From, size_type To) {
+        if (From >= To) return;
+        // The names are const, so the members after the gap are rebuilt in place of the old vector.
+        Container Kept(items_.get_allocator());
+        Kept.reserve(items_.size() - (To - From));
+        for (size_type I = 0; I < items_.size(); ++I)
+            if (I < From || I >= To) Kept.emplace_back(std::move(items_[I]));
+        items_.swap(Kept);
+        if (items_.size() <= kLinearMembers)
+            slots_.clear();
+        else
+            Reindex(SlotCountFor(items_.size()));
+    }
+
+    Container items_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace lf
