@@ -1,5 +1,5 @@
 # libFuzzer targets (LINEFUSE_FUZZ=ON, clang; `cmake --preset fuzz` configures build/fuzz):
-# every fuzz/<name>.cpp becomes the program fuzz_<name>, linked with the game library and built with
+# every fuzz/<name>.cpp becomes the program fuzz_<name>, linked with the game libraries and built with
 # -fsanitize=fuzzer,address,undefined. The libraries are compiled with coverage instrumentation
 # (fuzzer-no-link) and the same sanitizers, so the fuzzer sees and checks the code under test.
 # scripts/fuzz.sh BUILD_DIR [SECONDS] runs them all on copies of fuzz/corpus/<name>/.
@@ -15,7 +15,11 @@ endif()
 # across sections"); that one check is left out of the fuzz build.
 set(LINEFUSE_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined
                              -fno-omit-frame-pointer)
-foreach(lib linefuse_platform linefuse_game)
+set(linefuse_fuzz_libraries linefuse_platform)
+foreach(layer IN LISTS LINEFUSE_LAYERS)
+  list(APPEND linefuse_fuzz_libraries linefuse_${layer})
+endforeach()
+foreach(lib IN LISTS linefuse_fuzz_libraries)
   target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${LINEFUSE_FUZZ_SANITIZERS})
 endforeach()
 # Warnings stay errors in the g++ builds; clang's own extra diagnostics must not stop a fuzzing run
@@ -40,7 +44,7 @@ foreach(source IN LISTS LINEFUSE_FUZZ_SOURCES)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools)
   target_include_directories(fuzz_${name} SYSTEM PRIVATE ${HTTPLIB_INCLUDE_DIR})
-  target_link_libraries(fuzz_${name} PRIVATE linefuse_game)
+  target_link_libraries(fuzz_${name} PRIVATE linefuse_all)
   list(APPEND LINEFUSE_FUZZ_TARGETS fuzz_${name})
 endforeach()
 if(LINEFUSE_FUZZ_TARGETS)

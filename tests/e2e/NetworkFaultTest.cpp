@@ -23,6 +23,7 @@
 #include "publish/Publisher.h"
 #include "services/SVC.h"
 #include "support/ContentServerFixture.h"
+#include "support/ScopedEnv.h"
 #include "ui/popup/PopupCommon.h"
 #include "util/TQAdvancedDebugLog.h"
 
@@ -197,6 +198,8 @@ class NetworkFaultTest : public ContentServerFixture, public ::testing::WithPara
 TEST_P(NetworkFaultTest, EndsInTheRetryPopupAndRetryReachesTitleWithEveryTable) {
     const NetworkFault& Case = Faults()[GetParam()];
     SCOPED_TRACE(Case.Name);
+    // A first start speaks the system's language: Japanese here, whatever the machine's locale.
+    lf::testing::ScopedEnv Locale("LC_ALL", "ja_JP.UTF-8");
     FaultSetup S{prd_, root_, {}, false};
     Case.Prepare(S);
     if (HasFatalFailure()) return;
@@ -239,7 +242,7 @@ TEST_P(NetworkFaultTest, EndsInTheRetryPopupAndRetryReachesTitleWithEveryTable) 
     ASSERT_NE(Popup, nullptr);
     EXPECT_EQ(GD::I()->Phase(), Case.Phase);
     const bool Unreadable = Case.Expected == Outcome::Unreadable;
-    // The player's language is Japanese (the first start's default).
+    // The player's language is Japanese (the system's on this first start).
     EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "",
               Unreadable ? GlobalWord::FailReadMasterdataWord(0) : GlobalWord::FailDownloadMasterdataWord);
     EXPECT_EQ(Popup->OkText() ? Popup->OkText()->GetText() : "",

@@ -152,6 +152,7 @@ int StoredRowCount(const std::string& Table) {
 void ContentServerFixture::SetUp() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    locale_.emplace("LC_ALL", "C.UTF-8");
     ASSERT_TRUE(fs::exists(PackageKeyStore())) << "the build writes resources/Data.bytes";
     root_ = MakeTemp("lf-netfault-");
     prd_ = root_ / "prd";
@@ -173,6 +174,7 @@ void ContentServerFixture::TearDown() {
     lf::app::UrlOpener::SetLauncher(nullptr);
     std::error_code Ec;
     fs::remove_all(root_, Ec);
+    locale_.reset();
 }
 
 void ContentServerFixture::StartServer(std::vector<std::string> Extra) {
