@@ -186,8 +186,11 @@ bool StageRunner::WantsFrame(int frames, std::uint64_t startupFrames) {
         end = "start-up did not finish within " + std::to_string(MaxStartupFrames) + " frames";
     if (TQDataManager* data = GD::I()) {
         // Nothing in a single-stage run taps the retry or store button of these popups.
-        if (data->Phase() == "error") end = "start-up stopped: the master data could not be loaded";
-        if (data->Phase() == "forceUpdate") end = "start-up stopped: the server asks for a newer version";
+        const std::string& phase = data->Phase();
+        if (phase == "network" || phase == "serverTime")
+            end = "start-up stopped: the master data could not be downloaded";
+        if (phase == "unreadable") end = "start-up stopped: the master data could not be read";
+        if (phase == "forceUpdate") end = "start-up stopped: the server asks for a newer version";
     }
     if (end.empty()) return true;
     run.StartupGaveUp = true;
