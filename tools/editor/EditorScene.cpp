@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "EditorModel.h"
+#include "StageCheck.h"
 #include "StageContext.h"
+#include "app/verify/ContentVerifier.h"
+#include "app/verify/DotPlaces.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityCacheModel.h"
 #include "data/cache/EntityService.h"
@@ -55,6 +59,20 @@ lf::Json gLastSolution;
 int gLastClearFrame = 0;
 // The engine frame at whose end the current play-test's stage started (0: none yet).
 std::uint64_t gPlayStartFrame = 0;
+
+// The check of the last play-test that cleared, and the failing case the play scene shows again.
+StageCheck gCheck;
+struct Replay {
+    bool Requested = false;  // the next new play run shows Case
+    bool Active = false;     // the running play shows Case (no recording, no keeping)
+    std::size_t Index = 0;   // into gCheck.Cases()
+    CheckCase Case;
+    std::optional<lf::ScriptedInput> Script;  // in screen pixels, once the stage is built
+    int Length = 0;                           // frames the case is played for
+    bool Done = false;                        // played to its end (or its clear)
+    int ClearFrame = 0;                       // the case's clear, if it cleared
+};
+Replay gReplay;
 
 // The board's half width in world units (the game's portrait screen at its camera size).
 constexpr float kBoardHalfWidth = InGameScene::CameraSize * 640.0f / 1136.0f;
@@ -546,14 +564,21 @@ class PlayController : public lf::Component {
         }
         if (waiting_) return;
         ++frame_;
-        Record();
+        if (gReplay.Active && !gReplay.Script) StartReplay();
+        if (!gReplay.Active) Record();
         if (!cleared_ && GIMMICK::I().IsPlay() && Colors && Colors->ChildCount() == 0) {
             GIMMICK::I().GameState->SetValue(GimmickManager::State::Clear);  // line drawing stops
             cleared_ = true;
             clearFrame_ = frame_;
-            gLastSolution = Solution();
-            gLastClearFrame = clearFrame_;
+            if (gReplay.Active) {
+                gReplay.ClearFrame = frame_;
+            } else {
+                gLastSolution = Solution();
+                gLastClearFrame = clearFrame_;
+            }
         }
+        if (gReplay.Active && (cleared_ || frame_ >= gReplay.Length)) gReplay.Done = true;
+        gCheck.Poll();
         HandleKeys();
         UpdateStatus();
     }
@@ -581,6 +606,31 @@ class PlayController : public lf::Component {
         SVC::Stage().CurrentStageId = gContext.StageId;
     }
 
+    // The failing case's touches (and, for a dot, a ring round its place), once the board is built.
+    void StartReplay() {
+        const lf::Camera* camera = lf::Camera::Main();
+        if (!camera) return;
+        lf::ScriptedInput script = gCheck.CaseScript(gReplay.Case, *camera);
+        // The script is in the game's screen pixels; a window may be smaller than the editor's output.
+        const float K = static_cast<float>(std::max(1, lf::Screen::Width())) / static_cast<float>(EditorScene::Width);
+        lf::ScriptedInput scaled;
+        for (lf::ScriptedTouch t : script.Touches()) {
+            t.Position *= K;
+            scaled.Add(t);
+        }
+        gReplay.Script = std::move(scaled);
+        if (gReplay.Case.What == CheckCase::Kind::Dot) {
+            auto* ring = AddLine(&Object(), "DotMarker", Color::FromHex(0xFFD93D), 0.04f, 40);
+            std::vector<glm::vec3> points;
+            for (int i = 0; i <= 32; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
+                points.emplace_back(gReplay.Case.Place.x + 0.35f * std::cos(a), gReplay.Case.Place.y + 0.35f * std::sin(a),
+                                    0.0f);
+            }
+            ring->SetPositions(std::move(points));
+        }
+    }
+
     void HandleKeys() {
         const bool Ctrl = lf::Input::CtrlHeld();
         if (lf::Input::GetKeyDown(lf::Key::R) && Ctrl) Restart();
@@ -590,6 +640,8 @@ class PlayController : public lf::Component {
                 if (c == 'r') Restart();
                 if (c == 'e' || c == 'p') lf::SceneManager::LoadScene(EditorScene::Name);
                 if (c == 'k') KeepSolution();
+                if (c == 'v') Check();
+                if (c == 'n') NextCase();
             }
         for (lf::TypedKey k : lf::Input::TypedKeys())
             if (k == lf::TypedKey::Escape) lf::SceneManager::LoadScene(EditorScene::Name);
@@ -600,7 +652,25 @@ class PlayController : public lf::Component {
         lf::SceneManager::LoadScene(EditorScene::PlayName);
     }
 
+    void Check() {
+        std::string Error;
+        Say(EditorScene::StartCheck(Error) ? "checking: dots, late, slow and moved plays ..." : Error);
+    }
+
+    void NextCase() {
+        if (!gCheck.Finished() || gCheck.Cases().empty()) {
+            Say(gCheck.Finished() ? "no failing case to show" : "check a play-test that cleared first (v)");
+            return;
+        }
+        const std::size_t next = gReplay.Active ? (gReplay.Index + 1) % gCheck.Cases().size() : 0;
+        EditorScene::ShowCase(next);
+    }
+
     void KeepSolution() {
+        if (gReplay.Active) {
+            Say("this run shows a failing case: r plays again, then k keeps a clearing run");
+            return;
+        }
         if (!cleared_) {
             Say("clear the stage first: only a clearing run is a solution");
             return;
@@ -617,15 +687,37 @@ class PlayController : public lf::Component {
                         "</color>\n\n<color=#7F8BA3>draw lines with the mouse\n"
                         "r / Ctrl+R  restart\n"
                         "k / Ctrl+S  keep the lines as the solution\n"
+                        "v  check them (dots, late, slow, moved)\n"
+                        "n  show the next failing case\n"
                         "e, p or Escape  back to editing</color>\n\n";
-        if (cleared_)
+        if (gReplay.Active) {
+            T += "<color=#FF8A65>failing case " + std::to_string(gReplay.Index + 1) + " of " +
+                 std::to_string(gCheck.Cases().size()) + ":\n" + Escape(gReplay.Case.Text) + "</color>\n";
+            if (gReplay.Done)
+                T += gReplay.ClearFrame > 0 ? "cleared on frame " + std::to_string(gReplay.ClearFrame) + "\n"
+                                            : "not cleared after " + std::to_string(frame_) + " frames\n";
+            T += "n next case, r play again\n";
+        } else if (cleared_) {
             T += "<color=#FFD93D>cleared after " + std::to_string(clearFrame_) + " frames, " +
-                 std::to_string(lines_) + " line(s)\npress k to keep them as the solution</color>\n";
-        else
+                 std::to_string(lines_) + " line(s)\nv checks them, k keeps them as the solution</color>\n";
+        } else {
             T += std::to_string(Colors ? Colors->ChildCount() : 0) + " piece(s) left, " +
                  std::to_string(lines_) + " line(s)\n";
+        }
+        T += CheckText();
         T += Escape(status_);
         Status->SetText(T);
+    }
+
+    static std::string CheckText() {
+        if (gCheck.Running()) return "<color=#A9B4C8>checking ...</color>\n";
+        if (!gCheck.Finished()) return "";
+        if (gCheck.Passed())
+            return "<color=#3CC58A>check passed: no dot clears it; late, slower and moved lines clear "
+                   "it</color>\n";
+        std::string T = "<color=#FF8A65>check failed:</color>\n";
+        for (const std::string& P : gCheck.Problems()) T += "- " + Escape(P) + "\n";
+        return T;
     }
 
     // The pointer as the game's 640 x 1136 screen sees it: the board is the left 640 x 1136 of the
@@ -700,8 +792,14 @@ void BuildPlay(lf::Scene&) {
     play->HoldsStage = std::exchange(gStageNow, false);
     if (!play->HoldsStage) {  // a new run: nothing started or cleared yet
         gPlayStartFrame = 0;
-        gLastClearFrame = 0;
-        gLastSolution = nullptr;
+        if (std::exchange(gReplay.Requested, false)) {
+            gReplay.Active = true;  // the last solution and its check stay
+        } else {
+            gReplay = Replay{};
+            gLastClearFrame = 0;
+            gLastSolution = nullptr;
+            gCheck.Reset();
+        }
     } else {
         // As the game's in-game scene: the stage builder, then the line drawer.
         play->Draw = InGameScene::AddPlay(objects);
@@ -711,7 +809,7 @@ void BuildPlay(lf::Scene&) {
     SceneObject* panel =
         UiKit::Box(&root->Object(), "Side", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {EditorScene::PanelWidth, 0});
     UiKit::AddImage(panel, "", Color::FromHex(0x1E2940));
-    SceneObject* status = UiKit::Box(panel, "Status", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 400});
+    SceneObject* status = UiKit::Box(panel, "Status", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 1100});
     lf::ui::Label* statusLabel = UiKit::AddLabel(status, "", 18, Color::FromHex(0xEAF6FF));
     statusLabel->Alignment = lf::render::TextAlign::UpperLeft;
     play->Status = statusLabel;
@@ -812,6 +910,51 @@ int EditorScene::LastClearFrame() {
 
 std::uint64_t EditorScene::PlayStartFrame() {
     return gPlayStartFrame;
+}
+
+bool EditorScene::StartCheck(std::string& Error) {
+    if (gModel == nullptr || gLastSolution.is_null() || gLastClearFrame == 0) {
+        Error = "clear the stage first: only a clearing run can be checked";
+        return false;
+    }
+    if (gCheck.Running()) {
+        Error = "a check is running already";
+        return false;
+    }
+    LoadContext();
+    return gCheck.Start(gModel->ToText(), gLastSolution, gContext, Error);
+}
+
+const StageCheck& EditorScene::Check() {
+    return gCheck;
+}
+
+bool EditorScene::PollCheck(bool Wait) {
+    return gCheck.Poll(Wait);
+}
+
+void EditorScene::ShowCase(std::size_t Index) {
+    if (Index >= gCheck.Cases().size()) return;
+    gReplay = Replay{};
+    gReplay.Requested = true;
+    gReplay.Index = Index;
+    gReplay.Case = gCheck.Cases()[Index];
+    gReplay.Length = gReplay.Case.What == CheckCase::Kind::Dot ? dots::Frames : verify::kSolutionFrames;
+    gStageNow = false;
+    lf::SceneManager::LoadScene(PlayName);
+}
+
+bool EditorScene::Replaying() {
+    return gReplay.Active || gReplay.Requested;
+}
+
+bool EditorScene::ReplayDone() {
+    return gReplay.Active && gReplay.Done;
+}
+
+void EditorScene::FeedReplay(std::uint64_t Frame) {
+    if (!gReplay.Active || !gReplay.Script || gPlayStartFrame == 0 || Frame <= gPlayStartFrame) return;
+    gReplay.Script->Feed(Frame - gPlayStartFrame);
 }
 
 std::string SolutionPath(const EditorModel& Model) {

@@ -10,6 +10,8 @@
 // with Ctrl): 1..9 and 0 add a Ball, Triangle, Square, Block, MoveBlock, Seesaw, BeltConveyor, Cup,
 // BeltConveyorHook, HintLine at the pointer; z, y, s, d as with Ctrl; g grid on/off; c toggles a Cup's wall
 // rotations; h replaces the hint drawings by lines along the stage's recorded solution; p play-tests.
+// In the play-test, after a clear: v checks the lines as the verifier would (StageCheck), n shows the
+// failing cases on the board one by one, k keeps the lines as the solution.
 // The pieces show the colours of the stage's level when the document lies in a content folder.
 #include <cstdint>
 #include <string>
@@ -19,12 +21,13 @@
 namespace editor {
 
 class EditorModel;
+class StageCheck;
 
 class EditorScene {
   public:
     static constexpr const char* Name = "Editor";
     // The play-test scene: p in the editor; r or Ctrl+R restarts, e / p / Escape return, k or Ctrl+S
-    // keeps the solution.
+    // keeps the solution, v checks it, n shows the next failing case.
     static constexpr const char* PlayName = "EditorPlay";
     // Output size of the editor: the game's portrait board on the left, the panel on the right.
     static constexpr int Width = 960;
@@ -43,6 +46,19 @@ class EditorScene {
     // The engine frame at whose end the running play-test's stage started (script frame N is engine
     // frame PlayStartFrame() + N); 0 while none has started.
     static std::uint64_t PlayStartFrame();
+
+    // The check of the last play-test that cleared (v in the play scene; StageCheck): false with the
+    // reason when there is none to check or it could not start.
+    static bool StartCheck(std::string& Error);
+    static const StageCheck& Check();
+    static bool PollCheck(bool Wait);
+    // Plays failing case `Index` of the finished check again on the board (n in the play scene): the
+    // play scene restarts and is fed the case's touches; a dot's place is ringed.
+    static void ShowCase(std::size_t Index);
+    static bool Replaying();
+    static bool ReplayDone();  // the case has been played to its end or its clear
+    // The program's input feeder calls this every frame: it feeds the case being shown.
+    static void FeedReplay(std::uint64_t Frame);
 };
 
 // Where a stage's solution is kept: content/stages/N.json -> content/solutions/N.json.

@@ -9,6 +9,12 @@
 //                                                       --stage-file runs); prints "cleared after N frames"
 //                                                       (exit 0) or "not cleared" (exit 3); the picture is
 //                                                       the last frame
+//   linefuse-editor --headless --play --verify [--input TOUCHES.json] [--screenshot OUT.png] FILE
+//                                                       the same, then the check of the clearing run (v in the
+//                                                       play-test: dots, late, slow, moved); prints
+//                                                       "check passed" (exit 0) or "check failed" and each
+//                                                       problem (exit 1), and shows the first failing case
+//                                                       on the board (the picture is its last frame)
 //   linefuse-editor --check FILE                        report what the game would reject (exit 1 if any)
 //   linefuse-editor --make-hints STAGE.json [SOLUTION.json] | --make-hints FOLDER
 //                                                       hint drawings from recorded solutions (MakeHints.h)
@@ -24,6 +30,7 @@
 #include "EditorModel.h"
 #include "EditorScene.h"
 #include "MakeHints.h"
+#include "StageCheck.h"
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/audio/Audio.h"
@@ -36,8 +43,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: linefuse-editor [FILE]\n"
     "       linefuse-editor --headless --screenshot OUT.png [--select N] FILE\n"
-    "       linefuse-editor --headless --play [--input TOUCHES.json] [--frames N] [--screenshot OUT.png] "
-    "FILE\n"
+    "       linefuse-editor --headless --play [--verify] [--input TOUCHES.json] [--frames N] "
+    "[--screenshot OUT.png] FILE\n"
     "       linefuse-editor --check FILE\n"
     "       linefuse-editor --make-hints STAGE.json [SOLUTION.json]\n"
     "       linefuse-editor --make-hints CONTENT-OR-STAGES-FOLDER\n";
@@ -70,18 +77,20 @@ bool OpenOrNew(editor::EditorModel& M, const std::string& File) {
 // The headless play-test: p in the editor, the script fed from the frame the board is built, until the
 // clear (and a second more, so the picture shows the result) or the frame limit, counted from that frame.
 int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, int Frames,
-                 const std::string& Screenshot) {
+                 const std::string& Screenshot, bool Verify) {
     if (const std::vector<std::string> P = Model.Problems(); !P.empty()) {
         std::fprintf(stderr, "linefuse-editor: cannot play: %s\n", P.front().c_str());
         return 2;
     }
     int Cleared = 0;
+    bool CheckPassed = false;
     {
         lf::app::HeadlessConfig Cfg;
         Cfg.Width = editor::EditorScene::Width;
         Cfg.Height = editor::EditorScene::Height;
         lf::app::HeadlessDriver Driver(Cfg);
         Driver.GetApp().SetInputFeeder([&Script](std::uint64_t Frame) {
+            if (editor::EditorScene::Replaying()) return editor::EditorScene::FeedReplay(Frame);
             const std::uint64_t Start = editor::EditorScene::PlayStartFrame();
             if (Start != 0 && Frame > Start) Script.Feed(Frame - Start);
         });
@@ -93,6 +102,26 @@ int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, in
         Driver.StepUntil([] { return editor::EditorScene::LastClearFrame() > 0; }, Frames);
         Cleared = editor::EditorScene::LastClearFrame();
         if (Cleared > 0) Driver.Step(30);  // the clear settles
+        if (Cleared > 0 && Verify) {
+            std::string Error;
+            if (!editor::EditorScene::StartCheck(Error)) {
+                std::fprintf(stderr, "linefuse-editor: %s\n", Error.c_str());
+                return 1;
+            }
+            editor::EditorScene::PollCheck(true);
+            const editor::StageCheck& Check = editor::EditorScene::Check();
+            CheckPassed = Check.Passed();
+            std::printf("cleared after %d frames\n", Cleared);
+            std::printf("%s\n", CheckPassed ? "check passed" : "check failed");
+            for (const std::string& P : Check.Problems()) std::printf("  %s\n", P.c_str());
+            if (!Check.Cases().empty()) {
+                std::printf("showing: %s\n", Check.Cases().front().Text.c_str());
+                editor::EditorScene::ShowCase(0);
+                Driver.StepUntil([] { return editor::EditorScene::ReplayDone(); }, 4000);
+                Driver.Step(30);
+            }
+            Cleared = -Cleared;  // reported already
+        }
         // Only the pictured frame is drawn.
         if (!Screenshot.empty())
             lf::render::RenderSystem::RequestScreenshot(Screenshot, static_cast<int>(Driver.Frame()) + 1);
@@ -107,6 +136,7 @@ int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, in
         }
         std::printf("wrote %s\n", Screenshot.c_str());
     }
+    if (Cleared < 0) return CheckPassed ? 0 : 1;
     if (Cleared > 0) {
         std::printf("cleared after %d frames\n", Cleared);
         return 0;
@@ -119,7 +149,7 @@ int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, in
 
 int main(int argc, char** argv) {
     const std::vector<std::string> Args(argv + 1, argv + argc);
-    bool Headless = false, Check = false, MakeHints = false, Play = false;
+    bool Headless = false, Check = false, MakeHints = false, Play = false, Verify = false;
     std::string InputFile;
     int Frames = 600;
     std::string Screenshot, File, Solution;
@@ -137,6 +167,8 @@ int main(int argc, char** argv) {
             MakeHints = true;
         } else if (A == "--play") {
             Play = true;
+        } else if (A == "--verify") {
+            Verify = true;
         } else if (A == "--input") {
             if (I + 1 >= Args.size()) return Usage("--input needs a touch file");
             InputFile = Args[++I];
@@ -188,6 +220,7 @@ int main(int argc, char** argv) {
     }
     if (Play && !Headless) return Usage("--play is a headless run: add --headless");
     if (!InputFile.empty() && !Play) return Usage("--input goes with --play");
+    if (Verify && !Play) return Usage("--verify goes with --play");
     if (Headless && !Play && Screenshot.empty())
         return Usage("--headless draws one picture: give --screenshot OUT.png");
     lf::ScriptedInput Script;
@@ -216,7 +249,7 @@ int main(int argc, char** argv) {
     lf::Audio::Init(Headless ? lf::AudioMode::Silent : lf::AudioMode::Auto);
     editor::EditorScene::Register(Model);
 
-    if (Headless && Play) return PlayHeadless(Model, Script, Frames, Screenshot);
+    if (Headless && Play) return PlayHeadless(Model, Script, Frames, Screenshot, Verify);
     if (Headless) {
         lf::render::RenderSystem::RequestScreenshot(Screenshot, 3);
         {
@@ -243,6 +276,7 @@ int main(int argc, char** argv) {
     Cfg.WindowHeight = editor::EditorScene::Height * 3 / 4;
     Cfg.Title = "Linefuse stage editor";
     lf::app::App App(Cfg);
+    App.SetInputFeeder([](std::uint64_t Frame) { editor::EditorScene::FeedReplay(Frame); });
     App.Start(editor::EditorScene::Name);
     const int Code = App.RunWindow();
     lf::Audio::Shutdown();

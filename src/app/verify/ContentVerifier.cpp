@@ -247,6 +247,7 @@ void Record(PlannedStage& s, const Play& play, const WorkerAnswer& a) {
         case PlayKind::Perturbed:
             ++v.PerturbedPlayed;
             v.PerturbedCleared += cleared;
+            if (!cleared && error.empty()) v.PerturbedFailed.push_back(play.Index);
             break;
     }
 }
@@ -393,6 +394,7 @@ VerifyOptions FromProgramOptions(const lf::app::Options& options) {
     v.TimeLimitSeconds = options.VerifyTimeLimit;
     if (options.VerifyDots >= 0) v.DotCount = options.VerifyDots;
     if (options.VerifyDotSpacing > 0) v.DotSpacing = static_cast<float>(options.VerifyDotSpacing);
+    v.ReportFile = options.VerifyReport;
     return v;
 }
 
@@ -544,7 +546,41 @@ int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* 
         verdicts->clear();
         for (const PlannedStage& s : stages) verdicts->push_back(s.Verdict);
     }
+    if (!options.ReportFile.empty()) {
+        std::vector<StageVerdict> all;
+        for (const PlannedStage& s : stages) all.push_back(s.Verdict);
+        const std::string report = ReportJson(all, options.Seed);
+        auto written = lf::io::Files::WriteAtomic(options.ReportFile, std::string_view(report));
+        if (!written) {
+            std::fprintf(stderr, "linefuse: --verify-report '%s': %s\n", options.ReportFile.string().c_str(),
+                         written.Error().c_str());
+            return 1;
+        }
+    }
     return failed.empty() ? 0 : 1;
+}
+
+std::string ReportJson(const std::vector<StageVerdict>& verdicts, std::uint64_t seed) {
+    Json stages = Json::array();
+    for (const StageVerdict& v : verdicts) {
+        Json dotsJson = Json::array();
+        for (const DotClear& d : v.DotClears) dotsJson.push_back({{"x", d.X}, {"y", d.Y}, {"frame", d.Frame}});
+        Json stage{{"stage", v.Stage},
+                   {"level", v.Level},
+                   {"jsonId", v.JsonId},
+                   {"passed", v.Passed()},
+                   {"known", v.Known},
+                   {"problems", v.Problems},
+                   {"dotsPlayed", v.DotsPlayed},
+                   {"dotClears", dotsJson},
+                   {"lateFailed", v.LateFailed},
+                   {"slowFailed", v.SlowPlayed && !v.SlowFrames},
+                   {"perturbedFailed", v.PerturbedFailed},
+                   {"noTouchClears", v.NoTouchFrames.has_value()}};
+        if (v.SolutionFrames) stage["frames"] = *v.SolutionFrames;
+        stages.push_back(std::move(stage));
+    }
+    return Json{{"seed", seed}, {"stages", stages}}.dump(1) + "\n";
 }
 
 }  // namespace verify

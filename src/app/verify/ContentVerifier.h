@@ -52,6 +52,7 @@ struct VerifyOptions {
     double TimeLimitSeconds = 0;  // per play; 0: the default (120 s)
     int DotCount = 12;            // dot places per stage (0: every empty place of the grid)
     float DotSpacing = 0.4f;      // of the grid of dot places, world units
+    std::filesystem::path ReportFile;  // --verify-report: the verdicts as JSON (ReportJson); empty: none
 };
 
 struct DotClear {
@@ -78,6 +79,7 @@ struct StageVerdict {
     int LatePlayed = 0;
     int LateCleared = 0;
     std::vector<int> LateFailed;  // the delays (frames) after which it did not clear
+    std::vector<int> PerturbedFailed;  // the moved trials (from 1) that did not clear
     bool SlowPlayed = false;
     std::optional<int> SlowFrames;      // the frame of the slow play's clear
     bool Known = false;                 // failing, and on the list of known failing stages
@@ -92,6 +94,12 @@ std::string TableRow(const StageVerdict& v);
 // Verifies and prints the table and the summary on stdout (messages on stderr). Returns the exit code.
 // Must run before any engine exists in this process (it forks its workers).
 int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* verdicts = nullptr);
+
+// The verdicts for tools (the editor's check): {"seed": N, "stages": [{"stage", "level", "jsonId",
+// "passed", "known", "problems": [text], "frames" (when the solution cleared), "dotsPlayed", "dotClears":
+// [{"x", "y", "frame"}], "lateFailed": [frames of delay], "slowFailed", "perturbedFailed": [trials],
+// "noTouchClears"}]}.
+std::string ReportJson(const std::vector<StageVerdict>& verdicts, std::uint64_t seed);
 
 // From the program's options (--verify-content, --verify-stages, --jobs, --seed, --verify-time-limit).
 VerifyOptions FromProgramOptions(const lf::app::Options& options);

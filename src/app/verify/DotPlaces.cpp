@@ -1,5 +1,6 @@
 #include "app/verify/DotPlaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -38,7 +39,11 @@ std::vector<glm::vec2> EmptyPlaces(const lf::Camera& camera, float spacing) {
     std::vector<glm::vec2> out;
     if (!(spacing > 0.0f) || !std::isfinite(spacing)) return out;
     const glm::ivec2 size = lf::Camera::OutputSize();
-    const glm::vec2 lo = camera.ScreenToWorldPoint(glm::vec2(0.0f, 0.0f)) + glm::vec2(Margin);
+    // The banner scales with the screen as the interface does (match mode "expand": the smaller factor).
+    const float scale = std::min(static_cast<float>(size.x) / 640.0f, static_cast<float>(size.y) / 1136.0f);
+    const float banner = FooterBannerPixels * scale;
+    glm::vec2 lo = camera.ScreenToWorldPoint(glm::vec2(0.0f, 0.0f)) + glm::vec2(Margin);
+    lo.y = std::max(lo.y, camera.ScreenToWorldPoint(glm::vec2(0.0f, banner)).y + Margin);
     const glm::vec2 hi =
         camera.ScreenToWorldPoint(glm::vec2(static_cast<float>(size.x), static_cast<float>(size.y))) -
         glm::vec2(Margin);

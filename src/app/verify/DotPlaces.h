@@ -5,7 +5,9 @@
 //
 // The places are the points of a square grid (its spacing in world units; lines through the board's centre
 // (0, 0)) that lie on the visible board at least Margin inside its edges, not under the interface (the
-// screen's buttons and banners), and at least Clearance away from every shape of the built board (pieces,
+// screen's buttons) nor under the footer banner strip the game shows at the bottom (the verifier's board
+// shows no advertising, so its FooterBannerPixels of the 640 x 1136 reference are left out), and at least
+// Clearance away from every shape of the built board (pieces,
 // scenery, moving gimmicks where they are when the places are taken). The check draws a dot at up to
 // `count` of them, spread over the board: the highest place first (nearest the centre on a tie), then
 // each time the place farthest from those already taken (the earlier one in grid order on a tie: rows from
@@ -27,6 +29,7 @@ constexpr int MinPlaces = 12;       // a board with fewer empty places fails the
 constexpr float Clearance = 0.4f;   // world units from every shape
 constexpr float Margin = 0.3f;      // world units inside the visible board's edges
 constexpr float Length = 0.2f;      // of the dot
+constexpr float FooterBannerPixels = 100.0f;  // of the 640 x 1136 reference screen
 constexpr int DotFrame = 20;        // script frame on which the dot's touch begins
 constexpr int Frames = 1200;        // the board must stay uncleared this long (20 s)
 

@@ -223,6 +223,12 @@ const std::vector<OptionSpec>& Table() {
              o.VerifyDotSpacing = d;
              return std::string();
          }},
+        {"--verify-report", "FILE", "with --verify-content: write the verdicts as JSON to FILE as well",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--verify-report: expected a file name");
+             o.VerifyReport = v;
+             return std::string();
+         }},
         {"--seed", "N",
          "seed of the game's random draws (default: from the clock); with --verify-content, of the moved "
          "touch points (default 1)",

@@ -44,6 +44,7 @@ struct Options {
     double VerifyTimeLimit = 0;  // --verify-time-limit: seconds per play of --verify-content; 0: default
     int VerifyDots = -1;         // --verify-dots: dot places per stage; 0: every place; -1: the default
     double VerifyDotSpacing = 0;  // --verify-dot-spacing: of the dots' grid, world units; 0: the default
+    std::string VerifyReport;     // --verify-report FILE: the verdicts as JSON as well
     long long Seed = -1;         // seed of the game's random draws; -1: from the clock
     double RequestTimeOut = 0;   // time-out of the master-data requests in seconds; 0: the game's own (10)
     std::string UntilScene;      // headless: end the run once this scene has loaded (--frames stays the cap)

@@ -3,6 +3,7 @@
 // agrees with the single-stage run of the same stage against the real content server.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -164,6 +165,41 @@ TEST_F(ContentVerifierTest, KnownFailingStagesAreReportedWithoutFailingTheRunUnt
     r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_NE(r.Err.find("known-failing-stages.txt:1: expected stage numbers, got 'x'"), std::string::npos) << r.Err;
+}
+
+TEST_F(ContentVerifierTest, TheReportNamesEveryFailingCaseForTools) {
+    const std::string report = dir_.Path() + "/report.json";
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5,6",
+                             "--verify-report", report, "--seed", "3"});
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    const auto json = nlohmann::json::parse(verify_test::ReadText(report), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << verify_test::ReadText(report);
+    EXPECT_EQ(json["seed"], 3);
+    ASSERT_EQ(json["stages"].size(), 3u);
+    const auto& sound = json["stages"][0];
+    EXPECT_EQ(sound["stage"], 1);
+    EXPECT_TRUE(sound["passed"].get<bool>());
+    EXPECT_TRUE(sound["problems"].empty());
+    EXPECT_GT(sound["frames"].get<int>(), 27);
+    EXPECT_EQ(sound["dotsPlayed"], 12);
+
+    const auto& released = json["stages"][1];
+    EXPECT_FALSE(released["passed"].get<bool>());
+    ASSERT_EQ(released["dotClears"].size(), 12u);
+    for (const auto& d : released["dotClears"]) {
+        EXPECT_GT(d["frame"].get<int>(), 24);
+        EXPECT_LE(std::abs(d["x"].get<double>()), 3.2);
+    }
+    EXPECT_TRUE(released["lateFailed"].empty());
+    EXPECT_FALSE(released["slowFailed"].get<bool>());
+
+    const auto& lastMoment = json["stages"][2];
+    EXPECT_EQ(lastMoment["lateFailed"], nlohmann::json::array({15, 30, 60}));
+    EXPECT_TRUE(lastMoment["slowFailed"].get<bool>());
+    EXPECT_FALSE(lastMoment["perturbedFailed"].empty());
+    for (const auto& t : lastMoment["perturbedFailed"]) EXPECT_TRUE(t.get<int>() >= 1 && t.get<int>() <= 10);
+    EXPECT_TRUE(lastMoment["dotClears"].empty());
+    EXPECT_FALSE(lastMoment["noTouchClears"].get<bool>());
 }
 
 TEST_F(ContentVerifierTest, TheDotGridCanBeTakenWholeOrFiner) {

@@ -112,6 +112,8 @@ TEST_F(DotPlacesBoardTest, PlacesAreGridPointsClearOfEveryShapeAndOfTheInterface
         ++quadrants[(p.x > 0 ? 1 : 0) + (p.y > 0 ? 2 : 0)];
     }
     for (int q : quadrants) EXPECT_GT(q, 0) << "places all over the board";
+    // Nothing under the footer banner strip (1 unit high on the default screen).
+    for (const glm::vec2& p : places) EXPECT_GE(p.y, lo.y + 1.0f + dots::Margin - 1e-4f) << p.y;
     // The buttons at the top take some grid points that are clear of every shape.
     const glm::vec2 retryCorner(lo.x + 0.9f, hi.y - 0.9f);
     bool nearRetry = false;

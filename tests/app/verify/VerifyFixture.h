@@ -11,6 +11,8 @@
 // The parameter and level-colour tables are the repository's own, so a stage plays as in the game.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
 #include "platform/io/Json.h"
 #include <string>
 
@@ -96,6 +98,11 @@ inline Json LastMomentSolution() {
 inline void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline Json StageRow(int stage, int jsonId) {

@@ -9,6 +9,7 @@
 
 #include "data/stage/HintsFromSolution.h"
 #include "data/stage/JsonToObjectUtil.h"
+#include "app/verify/VerifyFixture.h"
 #include "tools/ToolProcess.h"
 
 namespace {
@@ -164,6 +165,41 @@ TEST_F(EditorProgramTest, HeadlessPlayTestReportsTheClearOrItsAbsence) {
     EXPECT_EQ(Idle.Exit, 3) << Idle.Output;
     EXPECT_NE(Idle.Output.find("not cleared"), std::string::npos) << Idle.Output;
     EXPECT_EQ(tool_test::Run(Editor() + " --play " + tool_test::Quote(Stage("0001.json").string())).Exit, 2);
+}
+
+// The check of a clearing play-test: the verifier's proof over the stage as it is, with the play-test's
+// touches as its solution; a failing case is played again on the board.
+TEST_F(EditorProgramTest, TheCheckOfAClearingPlayTestPassesASoundSolutionAndShowsWhatFails) {
+    verify_test::WriteFixture(Dir / "content");
+    const fs::path Root = Dir / "content";
+    auto Play = [&](const char* Id, const fs::path& Png) {
+        return tool_test::Run(Editor() + " --headless --play --verify --frames 2500 --input " +
+                              tool_test::Quote((Root / "solutions" / Id).string()) + " --screenshot " +
+                              tool_test::Quote(Png.string()) + " " + tool_test::Quote((Root / "stages" / Id).string()));
+    };
+    const tool_test::CommandRun Sound = Play("0001.json", Dir / "sound.png");
+    EXPECT_EQ(Sound.Exit, 0) << Sound.Output;
+    EXPECT_NE(Sound.Output.find("cleared after "), std::string::npos) << Sound.Output;
+    EXPECT_NE(Sound.Output.find("\ncheck passed\n"), std::string::npos) << Sound.Output;
+    EXPECT_EQ(Sound.Output.find("showing:"), std::string::npos) << Sound.Output;
+
+    // Any line releases stage 5: its dots clear it, and the first of them is shown on the board.
+    const fs::path Png = Dir / "dot.png";
+    const tool_test::CommandRun Released = Play("0005.json", Png);
+    EXPECT_EQ(Released.Exit, 1) << Released.Output;
+    EXPECT_NE(Released.Output.find("\ncheck failed\n  dots clear it: ("), std::string::npos) << Released.Output;
+    EXPECT_NE(Released.Output.find("\nshowing: a dot at ("), std::string::npos) << Released.Output;
+    EXPECT_TRUE(fs::exists(Png)) << Released.Output;
+
+    // Stage 6's line comes at the last moment: drawn later it fails, and that is what is shown.
+    const tool_test::CommandRun Late = Play("0006.json", Dir / "late.png");
+    EXPECT_EQ(Late.Exit, 1) << Late.Output;
+    EXPECT_NE(Late.Output.find("drawn 0.25, 0.5 or 1 s late it does not clear"), std::string::npos) << Late.Output;
+    EXPECT_NE(Late.Output.find("\nshowing: drawn 0.25 s late it does not clear"), std::string::npos) << Late.Output;
+
+    EXPECT_EQ(tool_test::Run(Editor() + " --headless --verify " + tool_test::Quote((Root / "stages" / "0001.json").string()))
+                  .Exit,
+              2);
 }
 
 }  // namespace

@@ -2,4 +2,5 @@
 #include "editor/EditorModel.cpp"   // NOLINT(bugprone-suspicious-include)
 #include "editor/EditorScene.cpp"   // NOLINT(bugprone-suspicious-include)
 #include "editor/MakeHints.cpp"     // NOLINT(bugprone-suspicious-include)
+#include "editor/StageCheck.cpp"    // NOLINT(bugprone-suspicious-include)
 #include "editor/StageContext.cpp"  // NOLINT(bugprone-suspicious-include)
