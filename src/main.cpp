@@ -2,6 +2,7 @@
 // scripted touches and prints one JSON line when it ends. See --help.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -11,8 +12,10 @@
 #include "platform/app/App.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"
+#include "platform/app/MessageBox.h"
 #include "platform/app/Options.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/InstanceLock.h"
 #include "platform/io/Paths.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
@@ -29,6 +32,7 @@
 #include "scenes/ui/SharePopupTemplate.h"
 #include "scenes/ui/UiTemplates.h"
 #include "scenes/ui/UiTestScene.h"
+#include "util/GlobalWord.h"
 
 namespace {
 constexpr const char* kStartScene = LoadingScene::Name;
@@ -78,6 +82,32 @@ void RunHeadlessFrames(lf::app::HeadlessDriver& driver, const lf::app::Options& 
     }
 }
 
+// One game per data folder. False when another copy of the game holds it: the caller ends at once, having
+// touched nothing in the folder, after saying so on stderr (and in a message box for a window run).
+bool HoldDataFolder(const lf::app::Options& opt) {
+    const std::filesystem::path folder = lf::io::Paths::DataDir();
+    std::string why;
+    switch (lf::io::InstanceLock::Acquire(folder, &why)) {
+        case lf::io::InstanceLock::Result::Acquired:
+            return true;
+        case lf::io::InstanceLock::Result::Unavailable:
+            // No lock can be had (a read-only folder without its lock file): the game goes on, and the
+            // database tells the player what it can and cannot do.
+            std::fprintf(stderr, "linefuse: the data folder cannot be locked (%s); going on without\n",
+                         why.c_str());
+            return true;
+        case lf::io::InstanceLock::Result::HeldElsewhere:
+            break;
+    }
+    std::fprintf(stderr,
+                 "linefuse: another copy of the game is using the data folder %s; this one ends and "
+                 "changes nothing\n",
+                 folder.string().c_str());
+    if (!opt.Headless)
+        lf::app::ShowMessageBox("Linefuse", GlobalWord::In(GlobalWord::DataInUseWord, GlobalWord::SystemLanguage()));
+    return false;
+}
+
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "linefuse: %s\n\n%s", message.c_str(), lf::app::Usage().c_str());
     return 2;
@@ -113,6 +143,9 @@ int main(int argc, char** argv) {
     if (!lf::SceneManager::HasScene(scene)) return UsageError("--scene: no scene named '" + scene + "'");
     if (!opt.Headless && !opt.Screenshot.empty() && opt.ScreenshotFrame == 0)
         return UsageError("--screenshot: a window run needs --screenshot-frame N");
+    // A game run (it starts in "Loading" and opens the database) holds its data folder; the showcase
+    // scenes keep nothing there.
+    if (scene == kStartScene && !HoldDataFolder(opt)) return 0;
     StartServices(opt);
     // --stage / --stage-file: the start-up hands over to one stage instead of the title.
     const StageRunner::Mode stageRun = StageRunner::Install(opt);

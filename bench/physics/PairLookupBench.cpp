@@ -2,8 +2,8 @@
 // indexed one, side by side. Each run builds a fresh headless engine, drops L lines of S thin boxes (one
 // body per line, a box per segment, as finished drawn lines are) on to a floor and steps 150 fixed steps
 // of 0.02 s. Counters: the worst, 99th-percentile and mean step (sync + Box2D step + transform write).
-// indexed:1 is the program's contact manager as the game runs it (the pair index, and idle contacts kept
-// out of the time-of-impact pass); StressBoardBench.cpp separates the two.
+// indexed:1 is the program's contact manager as the game runs it (the pair index, the board's broad-phase
+// margin and the bounded time-of-impact pass); StressBoardBench.cpp separates what each part brings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,12 +1,17 @@
-// Physics time per frame of a crowded board, with Box2D's own contact-pair lookup and the indexed one side by
-// side. The board is built directly with the physics layer, with bodies and shapes like the game's: a walled
-// portrait board (5.6 × 10 units), 20 pieces (circles, boxes and triangles of 0.3–0.6 units, bullets),
-// 4 belts (horizontal capsules with conveyor surfaces, slightly tilted), 2 hook conveyors (6 kinematic
-// hooks each, driven around a stadium-shaped loop with MovePosition) and, every 40 frames from frame 20,
-// a drawn line of 100 segment boxes 0.1 thick on one dynamic body dropped from the top on to what is
-// already there (5 lines in all). 600 frames of 0.02 s, so every frame runs exactly one fixed step.
-// Three rows: Box2D's own contact manager, the indexed pair lookup, and the index with idle contacts kept
-// out of the time-of-impact pass (the default of the game).
+// Physics time per frame of a crowded board as more and more lines are drawn, Box2D's own contact manager
+// and the program's side by side. The board is built directly with the physics layer, with bodies and shapes
+// like the game's: a walled portrait board (5.6 × 10 units), 20 pieces (circles, boxes and triangles of
+// 0.3–0.6 units, bullets), 4 belts (horizontal capsules with conveyor surfaces, slightly tilted), 2 hook
+// conveyors (6 kinematic hooks each, driven around a stadium-shaped loop with MovePosition) and, every 40
+// frames from frame 20, a drawn line of 100 segment boxes 0.1 thick on one dynamic body dropped from the top
+// on to what is already there (2, 5, 10 or 20 lines: a player who keeps drawing has 20 lines within a
+// minute). Frames of 0.02 s, so every frame runs exactly one fixed step, until 400 frames after the last
+// line (600 at least).
+//
+// manager: 0 Box2D's own contact manager throughout; 1 the indexed pair lookup alone (Box2D's margin and
+// time-of-impact rule); 2 also contacts that cannot take part in the time-of-impact pass kept out of its
+// walk (1 and 2 compute bit for bit what 0 does); 3 also the broad-phase margin sized for the board;
+// 4 also the bounded time-of-impact pass for contacts with a line: the game's default.
 //
 // Counters (over every frame of every iteration):
 //   p99_step_ms, worst_step_ms, mean_step_ms   the world step (sync + Box2D step + transform write)
@@ -14,7 +19,11 @@
 //                                              contact delivery, end-of-frame work)
 //   p99_frame_cpu_ms, worst_frame_cpu_ms       the same in CPU time of the thread (steady on a busy
 //                                              machine, where wall times include preemption)
-//   max_contacts                               Box2D contacts at the busiest frame
+//   max_contacts, mean_contacts                Box2D contacts at the busiest frame, and on average
+//   toi_passes                                 time-of-impact passes that reached the program (one per
+//                                              step with a manager of its own)
+//   toi_events, toi_computations               time-of-impact events those passes solved, and times of
+//                                              impact they computed (the program's manager counts them)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +41,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/detail/ContactPairIndex.h"
+#include "platform/physics/detail/World.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -40,9 +50,10 @@ using namespace lf;
 using namespace lf::physics;
 
 constexpr float kStep = 0.02f;
-constexpr int kFrames = 600;
-constexpr int kLines = 5;
 constexpr int kSegments = 100;
+// Frames after the last line is dropped (the pile settles and the pieces keep moving).
+constexpr int kSettleFrames = 400;
+constexpr int kMinFrames = 600;
 constexpr int kFirstLineFrame = 20;
 constexpr int kLineEvery = 40;
 
@@ -185,13 +196,22 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void StressBoard(benchmark::State& state) {
-    const bool indexed = state.range(0) != 0;
-    const bool pruned = state.range(1) != 0;
+    using lf::physics::detail::ContactPairIndex;
+    const int manager = static_cast<int>(state.range(0));
+    const bool indexed = manager >= 1;
+    const int kLines = static_cast<int>(state.range(1));
+    const int kFrames = std::max(kMinFrames, kFirstLineFrame + kLineEvery * (kLines - 1) + kSettleFrames);
     std::vector<double> steps, frames, frameCpu;
     int maxContacts = 0;
+    double contactSum = 0.0;
+    std::uint64_t events = 0, computations = 0;
+    const std::uint64_t passesBefore = ContactPairIndex::TotalTimeOfImpactPasses();
     for (auto _ : state) {
         Physics2D::SetIndexedPairLookup(indexed);
-        lf::physics::detail::ContactPairIndex::SetPruneTimeOfImpactWalk(pruned);
+        ContactPairIndex::UseBox2DBehaviour();
+        ContactPairIndex::SetPruneTimeOfImpactWalk(manager >= 2);
+        if (manager >= 3) ContactPairIndex::SetBroadPhaseMargin(ContactPairIndex::DefaultBroadPhaseMargin);
+        ContactPairIndex::SetBoundedTimeOfImpact(manager >= 4);
         app::HeadlessDriver driver({.Dt = kStep});
         BuildBoard();
         int drawn = 0;
@@ -214,11 +234,16 @@ void StressBoard(benchmark::State& state) {
             }
             steps.push_back(s.LastStepMs);
             maxContacts = std::max(maxContacts, s.Contacts);
+            contactSum += s.Contacts;
         }
         if (Physics2D::Stats().IndexedPairLookup != indexed) state.SkipWithError("pair lookup not as asked");
+        if (const auto* index = lf::physics::detail::World::Get().PairIndex()) {
+            events += index->TimeOfImpactEvents();
+            computations += index->TimeOfImpactComputations();
+        }
     }
     Physics2D::SetIndexedPairLookup(true);
-    lf::physics::detail::ContactPairIndex::SetPruneTimeOfImpactWalk(true);
+    ContactPairIndex::UseDefaults();
     double sum = 0.0;
     for (double s : steps) sum += s;
     state.counters["p99_step_ms"] = Percentile(steps, 0.99);
@@ -230,16 +255,29 @@ void StressBoard(benchmark::State& state) {
     state.counters["worst_frame_cpu_ms"] =
         frameCpu.empty() ? 0.0 : *std::max_element(frameCpu.begin(), frameCpu.end());
     state.counters["max_contacts"] = maxContacts;
+    state.counters["mean_contacts"] = steps.empty() ? 0.0 : contactSum / static_cast<double>(steps.size());
+    if (indexed) {
+        state.counters["toi_events"] = static_cast<double>(events);
+        state.counters["toi_computations"] = static_cast<double>(computations);
+    }
+    state.counters["toi_passes"] =
+        static_cast<double>(ContactPairIndex::TotalTimeOfImpactPasses() - passesBefore);
 }
 
-// Args: indexed (0 = Box2D's own contact manager throughout, 1 = the indexed pair lookup), pruned (1 = idle
-// contacts are also kept out of the time-of-impact pass; only with the index).
+// Args: manager (0 Box2D's own ... 4 the game's default, see the top), lines. Every row runs once: the
+// runs are long (Box2D's own manager needs minutes for 20 lines), and each frame is a sample.
 BENCHMARK(StressBoard)
-    ->ArgNames({"indexed", "pruned"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Iterations(3)
+    ->ArgNames({"manager", "lines"})
+    ->ArgsProduct({{0, 4}, {2, 5, 10, 20}})
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+// What each part of the program's manager brings, on the 20-line board.
+BENCHMARK(StressBoard)
+    ->ArgNames({"manager", "lines"})
+    ->ArgsProduct({{1, 2, 3}, {20}})
+    ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -138,6 +138,16 @@ void TQGameManager::WireDataManager() {
             Title, Button);
     };
     Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
+    Data->Report.Notice = [](const std::string& Title, const std::string& Button, const std::string& Description,
+                             std::function<void()> OnTap) {
+        PopupMasterLoadError::ShowIfPossible(
+            [OnTap = std::move(OnTap)] {
+                PopupMasterLoadError::HideIfNeeded();
+                if (OnTap) OnTap();
+            },
+            Title, Button, Description);
+    };
+    Data->Report.NoticeShowing = [] { return PopupMasterLoadError::IsVisible(); };
 }
 
 void TQGameManager::ShowForceUpdatePopup(const std::string& Link) {
@@ -222,7 +232,11 @@ lf::Routine TQGameManager::InitGameSettings() {
     co_await std::move(Copy);
     Data = GD::I();
     if (!Data) co_return;
-    Data->InitPlayerDAO();
+    // Waits behind the storage popup while the database is locked, full or cannot be written.
+    lf::Routine Open = Data->OpenPlayerData();
+    co_await std::move(Open);
+    Data = GD::I();
+    if (!Data) co_return;
     // The loading screen and the first-run language choice already speak the player's (or the system's)
     // language.
     DisplayLanguage::ApplyPlayerLanguage();
@@ -286,10 +300,9 @@ void TQGameManager::Init() {
     ::TQDataManagerModel& Model = *Data->TQDataManagerModel;
     EntityService->SetModel(&Model);
 
-    Data->GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
-    Data->GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
-    Data->GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity,
-                                                 PlayerAnalyticsEntity::TableName);
+    // A read that failed would look like a first launch (and unlock level 1 over the stored progress):
+    // stop here; the data manager tells the player and tries again.
+    if (!Data->LoadPlayerRecords()) return;
 
     Model.StageJsonList.clear();
     Model.LevelList.clear();

@@ -134,6 +134,7 @@ void LoadingScene::Register() {
 
 const char* LoadingView::StatusText(int CurrentDownload, const char* Phase, int Language) {
     if (std::strcmp(Phase, "maintenance") == 0) return "";
+    if (std::strcmp(Phase, "storage") == 0) return "";  // the popup says what is wrong with the data
     if (std::strcmp(Phase, "network") == 0) return "Could not reach the server";
     if (std::strcmp(Phase, "serverTime") == 0) return "Could not get the time from the server";
     if (std::strcmp(Phase, "unreadable") == 0) return GlobalWord::FailReadMasterdataLabel(Language).c_str();

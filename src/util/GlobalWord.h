@@ -1,8 +1,9 @@
 #pragma once
 // Built-in texts for the moments before the word table exists (forced update, failed downloads, a
-// master file that cannot be read).
+// master file that cannot be read, a database that cannot be used).
 #include <array>
 #include <string>
+
 
 struct GlobalWord {
     // The master data's text for an empty date.
@@ -11,6 +12,62 @@ struct GlobalWord {
     static inline const std::string ForceUpdateBtnWord = "Store";
     static inline const std::string FailDownloadMasterdataWord = "Network is unstable...";
     static inline const std::string FailDownloadMasterdataBtnWord = "RETRY";
+    static inline const std::string OkBtnWord = "OK";
+
+    // One text in the five languages, by language number (the numbers of LanguageType: Ja 0, En 1, ZhHant 2,
+    // ZhHans 3, Ko 4).
+    using Texts = std::array<const char*, 5>;
+
+    // The database is locked by another program (or another copy of the game).
+    static constexpr Texts DataInUseWord = {
+        "ゲームのデータが\n他のプログラムで使用されています",
+        "The game's data is in use by another program",
+        "遊戲資料正由\n其他程式使用中",
+        "游戏数据正被\n其他程序使用",
+        "다른 프로그램이\n게임 데이터를 사용하고 있습니다",
+    };
+    // The disk is full: the game's data cannot be written.
+    static constexpr Texts NoDiskSpaceWord = {
+        "ストレージの空き容量が足りません",
+        "Not enough disk space",
+        "儲存空間不足",
+        "存储空间不足",
+        "저장 공간이 부족합니다",
+    };
+    // The data folder or the database file cannot be written (permissions, a read-only disk).
+    static constexpr Texts DataNotWritableWord = {
+        "ゲームのデータを保存できません",
+        "The game's data cannot be saved",
+        "無法儲存遊戲資料",
+        "无法保存游戏数据",
+        "게임 데이터를 저장할 수 없습니다",
+    };
+    // A damaged database was kept aside and a new one started: the title, and the line under it.
+    static constexpr Texts DataSetAsideWord = {
+        "保存データを読み込めなかったため\n新しいデータで始めます",
+        "The saved data could not be read,\nso a new game begins",
+        "無法讀取存檔\n將以新的資料開始",
+        "无法读取存档\n将以新的数据开始",
+        "저장 데이터를 읽을 수 없어\n새로 시작합니다",
+    };
+    static constexpr Texts DataSetAsideNoteWord = {
+        "古いファイルは残してあります",
+        "The old file has been kept.",
+        "舊檔案已保留",
+        "旧文件已保留",
+        "이전 파일은 보관해 두었습니다",
+    };
+
+    // The system's language (the locale the user set: LC_ALL, LC_MESSAGES or LANG): ja, ko, Chinese of
+    // Taiwan, Hong Kong or Macau or in the traditional script, other Chinese; English for anything else.
+    static int SystemLanguage();
+
+    // The text in Language; English for a number outside Ja .. Ko.
+    static std::string In(const Texts& Text, int Language) {
+        constexpr int English = 1;
+        return Language >= 0 && Language < static_cast<int>(Text.size()) ? Text[static_cast<std::size_t>(Language)]
+                                                                           : Text[English];
+    }
 
     // A master file that downloaded but cannot be read: the popup's text and button and the loading
     // screen's line, in the player's language (by LanguageType: Ja, En, ZhHant, ZhHans, Ko; any other

@@ -1,6 +1,6 @@
 // The game program started over a database file that does not open with the key: it keeps the file
-// aside under a dated name, starts a new database and goes on with start-up (here up to the network
-// retry popup, as no content server answers), instead of crashing or running with every save failing.
+// aside under a dated name, starts a new database and tells the player once (a popup with OK, before the
+// rest of start-up), instead of crashing or running with every save failing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include "platform/io/Json.h"
 
 #include "support/RunProgram.h"
+#include "data/entities/LanguageType.h"
+#include "util/GlobalWord.h"
 
 namespace {
 
@@ -29,9 +31,12 @@ TEST(DamagedDatabase, TheGameSetsTheFileAsideAndStartsANewDatabase) {
     // Port 9 on loopback: nothing listens, so start-up ends in the retry popup after opening the tables.
     auto R =
         lf::testing::RunProgram(kProgram, {"--headless", "--frames", "120", "--data-dir", Data.string(),
-                                           "--content-url", "http://127.0.0.1:9", "--request-timeout", "1"});
+                                           "--content-url", "http://127.0.0.1:9", "--request-timeout", "1"},
+                                "LANG=C LC_ALL= LC_MESSAGES=");
     ASSERT_EQ(R.ExitCode, 0) << R.Err;
     Json J = Json::parse(R.Out);
+    EXPECT_EQ(J.value("popup", ""), GlobalWord::In(GlobalWord::DataSetAsideWord, static_cast<int>(LanguageType::En)));
+    EXPECT_EQ(J.value("popupButton", ""), GlobalWord::OkBtnWord);
     ASSERT_TRUE(J.contains("databaseSetAside")) << R.Out;
     const std::string Aside = J["databaseSetAside"];
     EXPECT_EQ(Aside.rfind("tmp.png.damaged-", 0), 0u) << Aside;
@@ -43,12 +48,15 @@ TEST(DamagedDatabase, TheGameSetsTheFileAsideAndStartsANewDatabase) {
     EXPECT_GT(fs::file_size(Data / "tmp.png"), 0u);
     EXPECT_NE(R.Err.find("starting a new database"), std::string::npos) << R.Err;
 
-    // A second start over the new database keeps it.
+    // A second start over the new database keeps it, and says nothing about it (once is enough).
     auto Again =
         lf::testing::RunProgram(kProgram, {"--headless", "--frames", "30", "--data-dir", Data.string(),
-                                           "--content-url", "http://127.0.0.1:9", "--request-timeout", "1"});
+                                           "--content-url", "http://127.0.0.1:9", "--request-timeout", "1"},
+                                "LANG=C LC_ALL= LC_MESSAGES=");
     ASSERT_EQ(Again.ExitCode, 0) << Again.Err;
-    EXPECT_FALSE(Json::parse(Again.Out).contains("databaseSetAside")) << Again.Out;
+    const Json J2 = Json::parse(Again.Out);
+    EXPECT_FALSE(J2.contains("databaseSetAside")) << Again.Out;
+    EXPECT_NE(J2.value("popup", ""), J.value("popup", "")) << Again.Out;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // Runs one of the built programs as a child process and collects its exit code, standard output and
 // standard error (for end-to-end tests of the command line).
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,28 @@ struct ProgramResult {
 // `program` is a path; each argument is passed as one word (quoted for the shell).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& environment = "");
+
+// A program started in the background (for runs that must overlap); what it prints goes to files until
+// Wait collects it. The destructor kills a program still running.
+class RunningProgram {
+  public:
+    // Environment entries ("NAME=value") are added to the test's own environment.
+    RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits up to Limit for the end (then kills it: ExitCode -1) and collects the output.
+    ProgramResult Wait(std::chrono::milliseconds Limit);
+
+  private:
+    std::string outFile_, errFile_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+    ProgramResult result_;
+};
 
 // A fresh empty folder under the test temporary folder, removed by the destructor.
 class ScratchDir {

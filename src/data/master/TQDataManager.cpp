@@ -3,10 +3,12 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "data/cache/UnlockRule.h"
 #include "data/dao/DatabaseGuard.h"
+#include "data/entities/LanguageType.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQDataManagerModel.h"
@@ -14,6 +16,7 @@
 #include "data/master/TQTimeUtil.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
+#include "platform/app/Termination.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -61,6 +64,19 @@ void AddStepTime(const char* Step, StepClock::time_point Since) {
                                        : nlohmann::ordered_json::object();
     Steps[Step] = Steps.value(Step, 0.0) + Ms;
     lf::app::HeadlessReport::Set("startupSteps", std::move(Steps));
+}
+
+lf::db::ErrorKind KindOf(DatabaseGuard::Outcome O) {
+    switch (O) {
+        case DatabaseGuard::Outcome::InUse:
+            return lf::db::ErrorKind::Busy;
+        case DatabaseGuard::Outcome::NoSpace:
+            return lf::db::ErrorKind::NoSpace;
+        case DatabaseGuard::Outcome::ReadOnly:
+            return lf::db::ErrorKind::ReadOnly;
+        default:
+            return lf::db::ErrorKind::None;
+    }
 }
 
 const char* FileStep(DownloadTypes Type) {
@@ -130,23 +146,123 @@ lf::Routine TQDataManager::CopyDataFile() {
 
 bool TQDataManager::InitPlayerDAO() {
     // A database that does not open with the key would make every later read and save fail silently:
-    // keep it aside under a dated name and start a new one (the guard logs what it did).
-    std::string MovedTo;
-    if (DatabaseGuard::CheckAndRecover(static_cast<std::int64_t>(std::time(nullptr)), &MovedTo) ==
-        DatabaseGuard::Outcome::SetAside) {
+    // keep it aside under a dated name and start a new one (the guard logs what it did). One that is only
+    // locked, on a full disk or unwritable is left as it is, and nothing is opened until it can be used.
+    (void)lf::db::TakeStorageTrouble();
+    std::string MovedTo, Why;
+    const DatabaseGuard::Outcome Checked =
+        DatabaseGuard::CheckAndRecover(static_cast<std::int64_t>(std::time(nullptr)), &MovedTo, &Why);
+    if (DatabaseGuard::IsStorageTrouble(Checked)) {
+        storageTrouble_ = KindOf(Checked);
+        TQAdvancedDebugLog::LogWarning(std::string("database: ") + lf::db::ToString(storageTrouble_) + " (" +
+                                       Why + "); nothing is changed until it can be used");
+        lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(storageTrouble_));
+        return false;
+    }
+    if (Checked == DatabaseGuard::Outcome::SetAside) {
         TQAdvancedDebugLog::LogWarning("database: the damaged file was kept as " + MovedTo);
         lf::app::HeadlessReport::Set("databaseSetAside", std::filesystem::path(MovedTo).filename().string());
+        setAsideNotice_ = true;
     }
-    PlayerDAO = std::make_unique<::PlayerDAO>();
-    PlayerLevelDAO = std::make_unique<::PlayerDAO>();
-    PlayerStageDAO = std::make_unique<::PlayerDAO>();
-    PlayerAnalyticsDAO = std::make_unique<::PlayerDAO>();
-    PlayerDAO->InitPlayerDAO<PlayerEntity>();
-    PlayerLevelDAO->InitPlayerDAO<PlayerLevelEntity>();
-    PlayerStageDAO->InitPlayerDAO<PlayerStageEntity>();
-    PlayerAnalyticsDAO->InitPlayerDAO<PlayerAnalyticsEntity>();
+    // The access objects become the manager's only once the player's record has been read: a save made
+    // before that would write defaults over the player's progress.
+    auto Info = std::make_unique<::PlayerDAO>();
+    auto Levels = std::make_unique<::PlayerDAO>();
+    auto Stages = std::make_unique<::PlayerDAO>();
+    auto Analytics = std::make_unique<::PlayerDAO>();
+    Info->InitPlayerDAO<PlayerEntity>();
+    Levels->InitPlayerDAO<PlayerLevelEntity>();
+    Stages->InitPlayerDAO<PlayerStageEntity>();
+    Analytics->InitPlayerDAO<PlayerAnalyticsEntity>();
     GetEntityData<PlayerEntity>("1", TQDataManagerModel->PlayerEntity, PlayerEntity::TableName);
+    if (const lf::db::ErrorKind Trouble = lf::db::TakeStorageTrouble(); Trouble != lf::db::ErrorKind::None) {
+        storageTrouble_ = Trouble;
+        TQAdvancedDebugLog::LogWarning(std::string("database: the player's tables could not be opened: ") +
+                                       lf::db::ToString(Trouble));
+        lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
+        return false;
+    }
+    PlayerDAO = std::move(Info);
+    PlayerLevelDAO = std::move(Levels);
+    PlayerStageDAO = std::move(Stages);
+    PlayerAnalyticsDAO = std::move(Analytics);
+    storageTrouble_ = lf::db::ErrorKind::None;
+    playerLoaded_ = true;
+    if (lf::app::HeadlessReport::Has("databaseTrouble")) lf::app::HeadlessReport::Set("databaseTrouble", "none");
     return true;
+}
+
+lf::Routine TQDataManager::OpenPlayerData() {
+    while (!InitPlayerDAO()) {
+        if (!Report.Notice) {
+            // Nobody to ask: try again every second.
+            co_await lf::RealSeconds{1.0f};
+            continue;
+        }
+        // The flag outlives this routine if the manager goes first: the popup's button may still be tapped.
+        auto Retry = std::make_shared<bool>(false);
+        ShowStorageTrouble(storageTrouble_, [Retry] { *Retry = true; });
+        while (!*Retry) co_await lf::NextFrame{};
+    }
+    if (setAsideNotice_) {
+        setAsideNotice_ = false;
+        if (Report.Notice) {
+            SetPhase("storage");
+            auto Seen = std::make_shared<bool>(false);
+            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()), GlobalWord::OkBtnWord,
+                          GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()),
+                          [Seen] { *Seen = true; });
+            while (!*Seen && Report.NoticeShowing && Report.NoticeShowing()) co_await lf::NextFrame{};
+            SetPhase("loading");
+        }
+    }
+}
+
+bool TQDataManager::LoadPlayerRecords() {
+    ::TQDataManagerModel& Model = *TQDataManagerModel;
+    (void)lf::db::TakeStorageTrouble();
+    GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
+    GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
+    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity, PlayerAnalyticsEntity::TableName);
+    storageTrouble_ = lf::db::TakeStorageTrouble();
+    if (storageTrouble_ == lf::db::ErrorKind::None) return true;
+    TQAdvancedDebugLog::LogWarning(std::string("database: the player's records could not be read: ") +
+                                   lf::db::ToString(storageTrouble_));
+    lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(storageTrouble_));
+    return false;
+}
+
+void TQDataManager::ShowStorageTrouble(lf::db::ErrorKind Kind, std::function<void()> OnRetry) {
+    const GlobalWord::Texts* Text = &GlobalWord::DataNotWritableWord;
+    if (Kind == lf::db::ErrorKind::Busy) Text = &GlobalWord::DataInUseWord;
+    if (Kind == lf::db::ErrorKind::NoSpace) Text = &GlobalWord::NoDiskSpaceWord;
+    SetPhase("storage");
+    if (Report.Notice)
+        Report.Notice(GlobalWord::In(*Text, BuiltInLanguage()), GlobalWord::FailDownloadMasterdataBtnWord, "",
+                      std::move(OnRetry));
+}
+
+void TQDataManager::OnSaveFailed(lf::db::ErrorKind Kind) {
+    if (!lf::db::IsStorageTrouble(Kind) || lf::app::Termination::Requested()) return;
+    storageTrouble_ = Kind;
+    lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Kind));
+    if (Report.NoticeShowing && Report.NoticeShowing()) return;
+    const std::string Phase = phase_;
+    lf::Handle<TQDataManager> Self(this);
+    ShowStorageTrouble(Kind, [Self, Phase] {
+        if (TQDataManager* Manager = Self.Get()) {
+            Manager->SetPhase(Phase);
+            if (Manager->TQDataManagerModel) Manager->TQDataManagerModel->SavePlayerData();
+        }
+    });
+}
+
+int TQDataManager::BuiltInLanguage() const {
+    if (playerLoaded_ && TQDataManagerModel) {
+        const ::PlayerEntity& Player = TQDataManagerModel->PlayerEntity.Peek();
+        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType)) return Player.LanguageType;
+    }
+    return GlobalWord::SystemLanguage();
 }
 
 std::uint64_t TQDataManager::DownloadReceived() const {
@@ -168,6 +284,8 @@ int TQDataManager::Language() const {
 
 lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
     currentDownload_ = Type;
+    // What the database reports from here on belongs to this file's download and store.
+    (void)lf::db::TakeStorageTrouble();
     request_ = std::make_unique<lf::net::WebRequest>(
         TQDataManagerModel->GetDownloadURL(Type),
         lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
@@ -375,12 +493,14 @@ void TQDataManager::ErrorHandring(const lf::net::WebResult& Err) {
 }
 
 void TQDataManager::FailDownloadMasterData() {
+    if (ReportStorageTroubleInstead()) return;
     SetPhase("network");
     ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord, {});
 }
 
 void TQDataManager::FailReadMasterData(const MasterFileProblem& Problem) {
     // The line itself was written where it lasts (MasterErrorLog) by the parser.
+    if (ReportStorageTroubleInstead()) return;
     SetPhase("unreadable");
     lf::app::HeadlessReport::Set("startupProblem", Problem.Text());
     const int Lang = Language();
@@ -391,6 +511,20 @@ void TQDataManager::FailServerTime(std::function<void()> Retry) {
     SetPhase("serverTime");
     ReportFailure(GlobalWord::FailDownloadMasterdataWord, GlobalWord::FailDownloadMasterdataBtnWord,
                   std::move(Retry));
+}
+
+bool TQDataManager::ReportStorageTroubleInstead() {
+    // A file that could not be stored because of the disk or a lock is neither a network failure nor an
+    // unreadable file: the player is told what it is. The button restarts the whole sequence as well.
+    const lf::db::ErrorKind Trouble = lf::db::TakeStorageTrouble();
+    if (!lf::db::IsStorageTrouble(Trouble)) return false;
+    storageTrouble_ = Trouble;
+    lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
+    lf::Handle<TQDataManager> Self(this);
+    ShowStorageTrouble(Trouble, [Self] {
+        if (TQDataManager* Manager = Self.Get()) Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+    });
+    return true;
 }
 
 void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry) {
@@ -422,6 +556,15 @@ void TQDataManager::InitData() {
 lf::Routine TQDataManager::DoInitData() {
     const StepClock::time_point Since = StepClock::now();
     if (Report.MasterDataStored) Report.MasterDataStored();
+    if (Report.IsMasterCached && !Report.IsMasterCached() && lf::db::IsStorageTrouble(storageTrouble_)) {
+        // The player's records could not be read (the game's initialisation stopped before anything was
+        // decided from them): the player is told why, and the button tries the final load again.
+        lf::Handle<TQDataManager> Self(this);
+        ShowStorageTrouble(storageTrouble_, [Self] {
+            if (TQDataManager* Manager = Self.Get()) Manager->InitData();
+        });
+        co_return;
+    }
     OnInitDataFinished();
     // The change of scene it asks for happens at the end of the frame and belongs to the rest.
     AddStepTime("init", Since);

@@ -6,6 +6,11 @@
 // Creating the component also adds its model (TQDataManagerModel) and the parser (TQParseManager) to the
 // same object when they are not there yet, and points the database at PersistentDataPath.
 //
+// The player's tables are opened only when the database can be used: while it is locked by another
+// program, the disk is full or the folder cannot be written, a popup says so (a built-in text in the
+// player's or the system's language) and its button tries again; nothing is renamed or reset meanwhile,
+// and nothing is saved before the player's records have been read.
+//
 // One master file is downloaded and parsed at a time. When the key store has a public key for the
 // master files, each file's signature (NAME.sig) is fetched with it. A file is stored whole or not at all
 // (TQParseManager), so a failure never leaves the master data half-written. Every failure shows the one
@@ -17,6 +22,8 @@
 //                archive, a document that fails the check (the popup says the game data could not be
 //                read; the reason goes to errors.log and standard error in every build, and to the
 //                report as "startupProblem")
+//   storage      the database is locked by another program, the disk is full or the folder cannot be
+//                written (the popup names the cause; the report says it as "databaseTrouble")
 // and the end states maintenance, forceUpdate and ready. Requests in flight are cancelled when the
 // manager is destroyed. Main thread only.
 //
@@ -32,6 +39,7 @@
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
+#include "platform/db/Database.h"
 #include "data/master/TQParseManager.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
@@ -58,6 +66,15 @@ class TQDataManager : public TQSingleton<TQDataManager> {
             Failed;
         // The running version is below the minimum (phase "forceUpdate"): Link is the store page.
         std::function<void(const std::string& Link)> ForceUpdate;
+        // A message about the player's data (the database cannot be used now, or a damaged one was set
+        // aside): a title, a button caption and a line under the title (may be empty), all built-in texts
+        // in the right language already. OnTap runs once when the button is pressed, after the message is
+        // gone. While one message (or the error popup) shows, another is dropped.
+        std::function<void(const std::string& Title, const std::string& Button, const std::string& Description,
+                           std::function<void()> OnTap)>
+            Notice;
+        // Whether such a message (or the error popup) is showing.
+        std::function<bool()> NoticeShowing;
     };
     Reports Report;
 
@@ -80,9 +97,29 @@ class TQDataManager : public TQSingleton<TQDataManager> {
 
     // Copies the package's key store into the private folder (replacing any earlier copy).
     lf::Routine CopyDataFile();
-    // Creates the four player access objects (player_info and player_analytics get their first row when
-    // missing) and loads player_info row 1. Always true.
+    // Checks the database file (DatabaseGuard), creates the four player access objects (player_info and
+    // player_analytics get their first row when missing) and loads player_info row 1. False, with
+    // StorageTrouble() saying why and the access objects left unset, when the database cannot be used
+    // now; true otherwise.
     bool InitPlayerDAO();
+    // A routine: InitPlayerDAO, and while it fails the storage popup with a button that tries again.
+    // After a damaged file was set aside the player is told so once (a popup with OK). Ends when the
+    // player's tables are open.
+    lf::Routine OpenPlayerData();
+    // Loads the player's level and stage records and the analytics record into the model (the first
+    // step of TQGameManager::Init). False, with StorageTrouble() saying why, when the database could
+    // not be read: a missing read would look like a first launch.
+    bool LoadPlayerRecords();
+    // Why the database could not be used the last time it failed (None once it worked again).
+    lf::db::ErrorKind StorageTrouble() const { return storageTrouble_; }
+    // The storage popup for Kind (in use / no disk space / cannot be saved) whose button calls OnRetry.
+    void ShowStorageTrouble(lf::db::ErrorKind Kind, std::function<void()> OnRetry);
+    // A save of the player's data failed: tells the player when the cause is the storage (at most one
+    // popup at a time; its button saves again). Nothing is shown while the program is ending.
+    void OnSaveFailed(lf::db::ErrorKind Kind);
+    // The language of the built-in texts: the player's once their record has been read and a language
+    // chosen, before that the system's.
+    int BuiltInLanguage() const;
 
     // The start-up sequence from the server time to the version check.
     lf::Routine GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate);
@@ -133,6 +170,9 @@ class TQDataManager : public TQSingleton<TQDataManager> {
   private:
     void SetPhase(const std::string& Phase);
     void ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry);
+    // When the database reported a lock, a full disk or an unwritable folder since the download began,
+    // shows the storage popup (its button restarts the sequence) and answers true.
+    bool ReportStorageTroubleInstead();
     lf::net::WebRequest& StartRequest(DownloadTypes Type);
     bool RequestsDone() const;
     // Turns the finished requests into the parser's input; false (after the network failure path) when
@@ -148,6 +188,9 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     std::vector<std::string> downloaded_;
     std::string phase_ = "loading";
     std::uint64_t run_ = 0;  // one number per start of the sequence, for late server-time callbacks
+    lf::db::ErrorKind storageTrouble_ = lf::db::ErrorKind::None;
+    bool setAsideNotice_ = false;  // a damaged file was set aside and the player has not been told yet
+    bool playerLoaded_ = false;    // player_info has been read in this run
     bool hasGotServerTime_ = false;
     bool isInMaintenance_ = false;
     bool hasReceivedData_ = false;

@@ -87,10 +87,20 @@ void TQDataManagerModel::SavePlayerEntity() {
 void TQDataManagerModel::SavePlayerData() {
     if (!Owner || !Owner->PlayerDAO) return;
     // All four tables are written together: a process killed half-way keeps the previous save whole.
+    const bool LevelsTouched = PlayerLevelList.AccessedAfterSave();
+    const bool StagesTouched = PlayerStageList.AccessedAfterSave();
+    (void)lf::db::TakeStorageTrouble();
     AbstructDAO::Batch Save;
     SavePlayerEntity();
     Owner->PlayerLevelDAO->UpdateDataByPlayerEntityList(PlayerLevelList, 0);
     Owner->PlayerStageDAO->UpdateDataByPlayerEntityList(PlayerStageList, 0);
     Owner->PlayerAnalyticsDAO->UpdateDataByEntity(1, PlayerAnalyticsEntity.Value());
-    if (Save.Commit() != 0) AbstructDAO::Define::Log("player data: the save was not written");
+    if (Save.Commit() != 0) {
+        // The lists' writes cleared their flags, but the rollback undid them: the next save writes the
+        // lists again, so nothing the player did is left out once the disk or the lock allows.
+        if (LevelsTouched) PlayerLevelList.AccessedAfterSave(true);
+        if (StagesTouched) PlayerStageList.AccessedAfterSave(true);
+        AbstructDAO::Define::Log("player data: the save was not written");
+        Owner->OnSaveFailed(lf::db::TakeStorageTrouble());
+    }
 }

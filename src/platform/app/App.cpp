@@ -10,6 +10,7 @@
 
 #include "platform/app/FrameSystem.h"
 #include "platform/app/Screen.h"
+#include "platform/app/Termination.h"
 #include "platform/app/Time.h"
 #include "platform/app/Window.h"
 #include "platform/input/Input.h"
@@ -22,10 +23,8 @@ namespace lf::app {
 namespace {
 App* current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
-volatile std::sig_atomic_t gTerminate = 0;
-
 extern "C" void OnTerminationSignal(int) {
-    gTerminate = 1;
+    Termination::Request();
 }
 
 void ResetEngine() {
@@ -67,7 +66,7 @@ void App::InstallTerminationHandlers() {
 }
 
 bool App::TerminationRequested() {
-    return gTerminate != 0;
+    return Termination::Requested();
 }
 
 void App::SetPaused(bool paused) {
@@ -125,7 +124,7 @@ void App::PumpEvents() {
 }
 
 void App::Step(float realSeconds) {
-    if (gTerminate && !quit_) {
+    if (Termination::Requested() && !quit_) {
         // Asked to end from outside: pause (the game saves) and let the loop end after this call.
         Quit();
         return;

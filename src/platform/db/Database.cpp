@@ -5,11 +5,15 @@
 #include <openssl/rand.h>
 #include <sqlcipher/sqlite3.h>
 
+#include "platform/app/Termination.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -72,6 +76,49 @@ KeyCache& Cache() {
 std::atomic<KeyMode> gKeyMode{KeyMode::Derived};
 std::atomic<std::size_t> gDerivations{0};
 std::atomic<std::size_t> gTextKeys{0};
+std::atomic<int> gBusyTimeoutMs{3000};
+std::atomic<int> gStorageTrouble{static_cast<int>(ErrorKind::None)};
+// Once the program is asked to end, a lock is waited for this long at most (the last save still gets
+// its chance when another program holds the file only for a moment).
+constexpr int kBusyWhileEndingMs = 300;
+
+// Records a call's result code when it says the file cannot be used right now. The first such code since
+// the last take is kept: what fails after it (a rollback, a journal that cannot be removed) follows from it.
+int Note(int Code) {
+    if (IsStorageTrouble(KindOf(Code))) {
+        int None = static_cast<int>(ErrorKind::None);
+        gStorageTrouble.compare_exchange_strong(None, static_cast<int>(KindOf(Code)));
+    }
+    return Code;
+}
+
+// sqlite3_busy_handler: sleeps in growing steps (1 ms up to 50 ms) until the lock is free or the time
+// is up. The steps are counted, not the clock, so the bound holds however the thread is scheduled.
+extern "C" int OnBusy(void*, int Count) {
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
+    constexpr int kLast = static_cast<int>(std::size(kSteps)) - 1;
+    long long Waited = 0;
+    for (int I = 0; I < Count; ++I) Waited += kSteps[I < kLast ? I : kLast];
+    int Budget = gBusyTimeoutMs.load();
+    if (lf::app::Termination::Requested()) Budget = std::min(Budget, kBusyWhileEndingMs);
+    if (Waited >= Budget) return 0;
+    const long long Step = std::min<long long>(kSteps[Count < kLast ? Count : kLast], Budget - Waited);
+    std::this_thread::sleep_for(std::chrono::milliseconds(Step));
+    return 1;
+}
+
+// The library stops calling a busy handler for the rest of a connection's life once it has given up, and
+// counts its calls across attempts; registering it again starts both afresh, so every call of this layer
+// waits up to the time-out of its own.
+void ArmBusyHandler(sqlite3* Db) {
+    if (Db) sqlite3_busy_handler(Db, OnBusy, nullptr);
+}
+
+// sqlite3_progress_handler of connections opened before a termination request: a non-zero answer
+// interrupts the statement that is running.
+extern "C" int OnProgress(void*) {
+    return lf::app::Termination::Requested() ? 1 : 0;
+}
 
 // The first 16 bytes of the file, when it has that many.
 std::optional<Salt> ReadSalt(const char* Path) {
@@ -141,8 +188,12 @@ int Open(const std::string& Path, Connection*& Out) {
         if (Fd >= 0) ::close(Fd);
     }
     sqlite3* Db = nullptr;
-    int Code = sqlite3_open(Path.c_str(), &Db);
+    int Code = Note(sqlite3_open(Path.c_str(), &Db));
     Out = reinterpret_cast<Connection*>(Db);
+    if (Db) {
+        ArmBusyHandler(Db);
+        if (!lf::app::Termination::Requested()) sqlite3_progress_handler(Db, 1000, OnProgress, nullptr);
+    }
     return Code;
 }
 
@@ -179,7 +230,8 @@ void Close(Connection* Db) {
 
 int Exec(Connection* Db, const std::string& Sql) {
     if (!Db) return kError;
-    return sqlite3_exec(Raw(Db), Sql.c_str(), nullptr, nullptr, nullptr);
+    ArmBusyHandler(Raw(Db));
+    return Note(sqlite3_exec(Raw(Db), Sql.c_str(), nullptr, nullptr, nullptr));
 }
 
 std::string ErrorMessage(Connection* Db) {
@@ -192,14 +244,18 @@ int Prepare(Connection* Db, std::string_view Sql, Statement*& Out) {
     Out = nullptr;
     if (!Db) return kError;
     sqlite3_stmt* Stmt = nullptr;
-    int Code = sqlite3_prepare_v2(Raw(Db), Sql.data(), static_cast<int>(Sql.size()), &Stmt, nullptr);
+    ArmBusyHandler(Raw(Db));
+    int Code =
+        Note(sqlite3_prepare_v2(Raw(Db), Sql.data(), static_cast<int>(Sql.size()), &Stmt, nullptr));
     if (Code == kOk && !Stmt) Code = kError;  // empty SQL text
     Out = reinterpret_cast<Statement*>(Stmt);
     return Code;
 }
 
 int Step(Statement* Stmt) {
-    return Stmt ? sqlite3_step(Raw(Stmt)) : kError;
+    if (!Stmt) return kError;
+    ArmBusyHandler(sqlite3_db_handle(Raw(Stmt)));
+    return Note(sqlite3_step(Raw(Stmt)));
 }
 int Reset(Statement* Stmt) {
     return Stmt ? sqlite3_reset(Raw(Stmt)) : kError;
@@ -263,6 +319,65 @@ int BindText(Statement* Stmt, int Index, std::string_view Value) {
 
 int BindNull(Statement* Stmt, int Index) {
     return sqlite3_bind_null(Raw(Stmt), Index);
+}
+
+ErrorKind KindOf(int Code) {
+    switch (Code & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return ErrorKind::None;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorKind::Busy;
+        case SQLITE_FULL:
+            return ErrorKind::NoSpace;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_AUTH:
+            return ErrorKind::ReadOnly;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return ErrorKind::Damaged;
+        default:
+            return ErrorKind::Other;
+    }
+}
+
+const char* ToString(ErrorKind Kind) {
+    switch (Kind) {
+        case ErrorKind::None:
+            return "no error";
+        case ErrorKind::Busy:
+            return "in use by another program (locked)";
+        case ErrorKind::NoSpace:
+            return "out of disk space";
+        case ErrorKind::ReadOnly:
+            return "cannot be written";
+        case ErrorKind::Damaged:
+            return "damaged";
+        case ErrorKind::Other:
+            return "failed";
+    }
+    return "failed";
+}
+
+ErrorKind TakeStorageTrouble() {
+    return static_cast<ErrorKind>(gStorageTrouble.exchange(static_cast<int>(ErrorKind::None)));
+}
+
+ErrorKind PeekStorageTrouble() {
+    return static_cast<ErrorKind>(gStorageTrouble.load());
+}
+
+int BusyTimeoutMs() {
+    return gBusyTimeoutMs.load();
+}
+
+void SetBusyTimeoutMs(int Milliseconds) {
+    gBusyTimeoutMs.store(Milliseconds < 0 ? 0 : Milliseconds);
 }
 
 void SetKeyMode(KeyMode Mode) {

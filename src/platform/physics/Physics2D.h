@@ -83,8 +83,10 @@ class Physics2D {
     static std::optional<RaycastHit2D> Raycast(glm::vec2 origin, glm::vec2 direction, float distance,
                                                unsigned layerMask = DefaultRaycastLayers());
 
-    // Use the indexed contact-pair lookup in worlds created from now on (default on). Off gives Box2D's
-    // own lookup, which walks a body's whole contact list for every new pair.
+    // Use the program's contact manager in worlds created from now on (default on): the indexed
+    // contact-pair lookup, a broad-phase margin sized for the board and a time-of-impact pass bounded for
+    // drawn lines (platform/physics/detail/ContactPairIndex.h). Off gives Box2D's own manager throughout,
+    // which walks a body's whole contact list for every new pair.
     static void SetIndexedPairLookup(bool on);
     static bool IndexedPairLookup();
 

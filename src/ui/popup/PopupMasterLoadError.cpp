@@ -1,8 +1,11 @@
 #include "ui/popup/PopupMasterLoadError.h"
 
+#include <utility>
+
 #include "platform/app/HeadlessReport.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Templates.h"
+#include "platform/ui/Graphic.h"
 #include "ui/popup/GlobalSortOrder.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
@@ -15,7 +18,7 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB) {
 }
 
 void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB, const std::string& Title,
-                                          const std::string& Button) {
+                                          const std::string& Button, const std::string& Description) {
     if (IsVisible()) return;
     lf::SceneObject* Object = lf::Templates::Instantiate(PopupExt::ObtainPath(Popup::CommonBtn));
     PopupCommon* Popup = Object ? Object->GetComponent<PopupCommon>() : nullptr;
@@ -26,6 +29,9 @@ void PopupMasterLoadError::ShowIfPossible(std::function<void()> OnTapOkCB, const
     }
     Instance = lf::Handle<PopupCommon>(Popup);
     Popup->InitWithBtn(Title, Button);
+    if (!Description.empty()) Popup->Init(Title, Description);
+    // The built-in texts about the data are longer than "Network is unstable...": they may take two lines.
+    if (lf::ui::Label* Heading = Popup->Title()) Heading->Wrap = true;
     Popup->MakeCanvasOverlay();
     Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
     if (OnTapOkCB) {

@@ -1,7 +1,8 @@
 #pragma once
-// The one master-data error popup, above everything (sorting order 2000 on its own overlay root): "Network
+// The one start-up error popup, above everything (sorting order 2000 on its own overlay root): "Network
 // is unstable..." with RETRY for a failed download or server time, or the texts the caller gives (a file
-// that downloaded but cannot be read). At most one exists: a failure reported while it shows adds nothing.
+// that downloaded but cannot be read, a database that cannot be used). At most one exists: a failure
+// reported while it shows adds nothing.
 #include <functional>
 #include <string>
 
@@ -18,9 +19,10 @@ class PopupMasterLoadError {
     // calls it at once and is re-armed one second later; without one the button is hidden. The
     // background and the close button do nothing.
     static void ShowIfPossible(std::function<void()> OnTapOkCB);
-    // The same with its own title and button caption.
+    // The same with another title (wrapped to the panel's width when long) and button caption, and a
+    // line of description under the title.
     static void ShowIfPossible(std::function<void()> OnTapOkCB, const std::string& Title,
-                               const std::string& Button);
+                               const std::string& Button, const std::string& Description = "");
     // Hides and destroys the popup on screen, if any.
     static void HideIfNeeded();
     static bool IsVisible();

@@ -1,6 +1,7 @@
 #include "data/dao/DatabaseGuard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "data/dao/DaoFixture.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/entities/EntityConverter.h"
+#include "platform/db/Database.h"
 
 namespace {
 
@@ -98,6 +100,72 @@ TEST_F(DatabaseGuardTest, ASecondDamageTheSameSecondGetsItsOwnName) {
     std::ofstream(First) << "earlier";
     const std::string Second = DatabaseGuard::AsideName(DatabaseFile(), kNow);
     EXPECT_EQ(Second, First + "-2");
+}
+
+TEST_F(DatabaseGuardTest, ASetAsideTakesTheJournalAndTheWriteAheadLogAlong) {
+    WriteBytes(std::string(4096, 'x'));
+    std::ofstream(DatabaseFile() + "-journal") << "journal of the damaged file";
+    std::ofstream(DatabaseFile() + "-wal") << "log of the damaged file";
+    // A name whose journal alone is taken is not used again.
+    const std::string Taken = DatabaseGuard::AsideName(DatabaseFile(), kNow);
+    std::ofstream(Taken + "-journal") << "an older set-aside";
+
+    std::string MovedTo;
+    ASSERT_EQ(DatabaseGuard::CheckAndRecover(kNow, &MovedTo), DatabaseGuard::Outcome::SetAside);
+    EXPECT_EQ(MovedTo, Taken + "-2");
+    EXPECT_EQ(ReadBytes(MovedTo + "-journal"), "journal of the damaged file");
+    EXPECT_EQ(ReadBytes(MovedTo + "-wal"), "log of the damaged file");
+    EXPECT_EQ(ReadBytes(Taken + "-journal"), "an older set-aside");
+    for (const char* Name : {"", "-journal", "-wal"})
+        EXPECT_FALSE(fs::exists(DatabaseFile() + Name)) << "nothing of the damaged file stays under the live name";
+    ExpectPlayerTableWorks();
+}
+
+TEST_F(DatabaseGuardTest, ALockedFileIsLeftExactlyAsItIsAndReportedInUse) {
+    Exec("CREATE TABLE kept (x); INSERT INTO kept VALUES (7);");
+    lf::db::SetBusyTimeoutMs(200);
+    // Another program's write transaction: an exclusive lock and a live journal.
+    lf::db::Connection* Other = nullptr;
+    ASSERT_EQ(lf::db::Open(DatabaseFile(), Other), lf::db::kOk);
+    ASSERT_EQ(lf::db::Key(Other, key_), lf::db::kOk);
+    ASSERT_EQ(lf::db::Exec(Other, "BEGIN EXCLUSIVE; UPDATE kept SET x = 8;"), lf::db::kOk);
+    ASSERT_TRUE(fs::exists(DatabaseFile() + "-journal"));
+    const std::string Bytes = ReadBytes(DatabaseFile());
+    const std::string Journal = ReadBytes(DatabaseFile() + "-journal");
+
+    std::string MovedTo, Why;
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, &MovedTo, &Why), DatabaseGuard::Outcome::InUse);
+    EXPECT_NE(Why.find("locked"), std::string::npos) << Why;
+    EXPECT_TRUE(MovedTo.empty());
+    EXPECT_EQ(ReadBytes(DatabaseFile()), Bytes);
+    EXPECT_EQ(ReadBytes(DatabaseFile() + "-journal"), Journal);
+    EXPECT_FALSE(fs::exists(fs::path(DatabaseFile()).string() + ".damaged-20251223-000000"));
+
+    lf::db::Exec(Other, "COMMIT;");
+    lf::db::Close(Other);
+    lf::db::SetBusyTimeoutMs(3000);
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
+}
+
+TEST_F(DatabaseGuardTest, AFileOrFolderThatCannotBeWrittenIsReportedNotSetAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes through file modes (the game's end-to-end test "
+                                          "uses a read-only mount instead)";
+    Exec("CREATE TABLE kept (x); INSERT INTO kept VALUES (7);");
+    const fs::path Folder = fs::path(DatabaseFile()).parent_path();
+    fs::permissions(DatabaseFile(), fs::perms::owner_read, fs::perm_options::replace);
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    std::string Why;
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, nullptr, &Why), DatabaseGuard::Outcome::ReadOnly) << Why;
+    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(DatabaseFile(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
+
+    // No database yet, and a folder that takes none.
+    fs::remove(DatabaseFile());
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::ReadOnly);
+    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::NoFile);
 }
 
 // ---- batches: a save of several tables is all or nothing ----

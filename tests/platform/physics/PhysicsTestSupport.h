@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the physics tests: an engine whose frames are exactly one fixed step (0.02 s), and
 // small builders for bodies and shapes. Settings the tests change (gravity, layer matrix, queries, the
-// pair lookup) are put back after every test.
+// contact manager's behaviour) are put back after every test.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -15,6 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/detail/ContactPairIndex.h"
 #include "platform/scene/Tags.h"
 #include "support/EngineTest.h"
 
@@ -30,6 +31,7 @@ class PhysicsTest : public lf::testing::EngineTest {
         Physics2D::SetQueriesHitSensors(true);
         Physics2D::SetQueriesStartInColliders(true);
         Physics2D::SetIndexedPairLookup(true);
+        detail::ContactPairIndex::UseDefaults();
     }
 
     static SceneObject* Make(const std::string& name, glm::vec2 position, SceneObject* parent = nullptr) {

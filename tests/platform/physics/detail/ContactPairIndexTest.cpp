@@ -1,8 +1,8 @@
-// The program's contact manager (indexed pair lookup, idle contacts kept out of the time-of-impact pass)
-// against Box2D's own: the same contacts begin, in the same steps, with the
-// same points, and every body ends each step in the same place; the index holds exactly the world's pairs
-// through every kind of structural change (removed pieces, disabled shapes, type switches, destroyed lines,
-// new lines built where old ones were freed); and it is pinned to the library it was written for.
+// The program's contact manager against Box2D's own: with Box2D's margin and time-of-impact rule the same
+// contacts begin, in the same steps, with the same points, and every body ends each step in the same place;
+// the index holds exactly the world's pairs through every kind of structural change (removed pieces,
+// disabled shapes, type switches, destroyed lines, new lines built where old ones were freed); and it is
+// pinned to the library it was written for.
 #include "platform/physics/detail/ContactPairIndex.h"
 
 #include <cstring>
@@ -151,7 +151,10 @@ RunResult ScriptedPile(const std::function<void(int)>& step) {
     return r;
 }
 
-TEST_F(ContactPairIndexTest, IndexedLookupGivesExactlyTheContactsAndMotionOfBox2DsOwn) {
+// The exact parts of the program's manager (the indexed pair lookup, the broad-phase tree and the
+// time-of-impact pass replaced by the program's definitions, with Box2D's margin and rule; with and without
+// the contacts that cannot take part kept out of the pass) against Box2D's own.
+TEST_F(ContactPairIndexTest, ExactPartsGiveExactlyTheContactsAndMotionOfBox2DsOwn) {
     // The stock side is the library's own code, not a copy of ours.
     ASSERT_TRUE(detail::ContactPairIndex::LibraryDefinitionsFound());
     SceneManager::RegisterScene("PairIndexEmpty", [](Scene&) {});
@@ -161,33 +164,47 @@ TEST_F(ContactPairIndexTest, IndexedLookupGivesExactlyTheContactsAndMotionOfBox2
     SceneManager::LoadScene("PairIndexEmpty");
     Step(1);
     ASSERT_FALSE(Physics2D::Stats().IndexedPairLookup);
+    const auto passesBefore = detail::ContactPairIndex::TotalTimeOfImpactPasses();
+    const auto movesBefore = detail::ContactPairIndex::TotalMoveProxyCalls();
     const RunResult stock = ScriptedPile(step);
-
-    Physics2D::SetIndexedPairLookup(true);
-    SceneManager::LoadScene("PairIndexEmpty");
-    Step(1);
-    ASSERT_TRUE(Physics2D::Stats().IndexedPairLookup);
-    const RunResult indexed = ScriptedPile(step);
-    EXPECT_GT(Physics2D::Stats().IndexedPairCalls, 0u);
-    // Idle contacts were kept out of the time-of-impact pass, and that changed nothing either.
-    ASSERT_TRUE(detail::ContactPairIndex::PruneTimeOfImpactWalk());
-    EXPECT_GT(Index()->PrunedContacts(), 1000u);
-
+    // The library called into the program's definitions, which handed the stock world to its own.
+    EXPECT_GT(detail::ContactPairIndex::TotalTimeOfImpactPasses(), passesBefore);
+    EXPECT_GT(detail::ContactPairIndex::TotalMoveProxyCalls(), movesBefore);
     // The run is not trivial: many contacts, many begins, lines among them.
     EXPECT_GT(*std::max_element(stock.Contacts.begin(), stock.Contacts.end()), 100);
     EXPECT_GT(stock.Begins.size(), 40u);
-    EXPECT_GT(indexed.MaxIndexSize, 100u);
 
-    ASSERT_EQ(stock.Begins.size(), indexed.Begins.size());
-    for (std::size_t i = 0; i < stock.Begins.size(); ++i) ASSERT_EQ(stock.Begins[i], indexed.Begins[i]) << i;
-    ASSERT_EQ(stock.Hashes.size(), indexed.Hashes.size());
-    for (std::size_t i = 0; i < stock.Hashes.size(); ++i) {
-        ASSERT_EQ(stock.Contacts[i], indexed.Contacts[i]) << "step " << i;
-        ASSERT_EQ(stock.Hashes[i], indexed.Hashes[i]) << "step " << i;
+    for (const bool prune : {false, true}) {
+        SCOPED_TRACE(prune ? "pruned pass" : "whole pass");
+        Physics2D::SetIndexedPairLookup(true);
+        detail::ContactPairIndex::UseBox2DBehaviour();
+        detail::ContactPairIndex::SetPruneTimeOfImpactWalk(prune);
+        SceneManager::LoadScene("PairIndexEmpty");
+        Step(1);
+        ASSERT_TRUE(Physics2D::Stats().IndexedPairLookup);
+        ASSERT_EQ(Index()->BroadPhaseMargin(), detail::ContactPairIndex::Box2DBroadPhaseMargin());
+        const RunResult indexed = ScriptedPile(step);
+        EXPECT_GT(Physics2D::Stats().IndexedPairCalls, 0u);
+        EXPECT_GT(indexed.MaxIndexSize, 100u);
+        if (prune) {
+            EXPECT_GT(Index()->PrunedContacts(), 1000u);
+        } else {
+            EXPECT_EQ(Index()->PrunedContacts(), 0u);
+        }
+        EXPECT_EQ(Index()->SlowContacts(), 0u);
+
+        ASSERT_EQ(stock.Begins.size(), indexed.Begins.size());
+        for (std::size_t i = 0; i < stock.Begins.size(); ++i)
+            ASSERT_EQ(stock.Begins[i], indexed.Begins[i]) << i;
+        ASSERT_EQ(stock.Hashes.size(), indexed.Hashes.size());
+        for (std::size_t i = 0; i < stock.Hashes.size(); ++i) {
+            ASSERT_EQ(stock.Contacts[i], indexed.Contacts[i]) << "step " << i;
+            ASSERT_EQ(stock.Hashes[i], indexed.Hashes[i]) << "step " << i;
+        }
+        EXPECT_EQ(indexed.StepsWhereIndexDisagreed, 0);
+        // The world's own size check never had to repair the index.
+        EXPECT_EQ(Physics2D::Stats().IndexMismatches, 0u);
     }
-    EXPECT_EQ(indexed.StepsWhereIndexDisagreed, 0);
-    // The world's own size check never had to repair the index.
-    EXPECT_EQ(Physics2D::Stats().IndexMismatches, 0u);
 }
 
 TEST_F(ContactPairIndexTest, NoStalePairsWhenEverythingIsTakenAway) {
@@ -224,6 +241,175 @@ TEST_F(ContactPairIndexTest, ALineBuiltWhereAnotherWasFreedStillCollides) {
         Step(1);
     }
     EXPECT_EQ(Physics2D::Stats().IndexMismatches, 0u);
+}
+
+struct ContactCount {
+    int All = 0;
+    int Touching = 0;
+};
+
+ContactCount CountContacts() {
+    ContactCount n;
+    for (b2Contact* c = detail::World::Get().Box2D().GetContactList(); c; c = c->GetNext()) {
+        ++n.All;
+        if (c->IsTouching()) ++n.Touching;
+    }
+    return n;
+}
+
+TEST_F(ContactPairIndexTest, TheBoardMarginLeavesOutNearMissesAndKeepsEveryTouchingContact) {
+    SceneManager::RegisterScene("PairIndexEmpty", [](Scene&) {});
+    Physics2D::SetGravity({0.0f, 0.0f});
+    auto pile = [this](float margin) {
+        detail::ContactPairIndex::SetBroadPhaseMargin(margin);
+        SceneManager::LoadScene("PairIndexEmpty");
+        Step(1);
+        // Five lines 0.1 thick, each lying on the one below (as lines drawn over each other come to rest).
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* line = SceneObject::Create("Pile" + std::to_string(i));
+            for (int k = 0; k < 60; ++k) {
+                SceneObject* seg = SceneObject::Create("Segment", line);
+                seg->GetTransform().SetPosition(glm::vec3(-2.1f + 0.07f * k, 0.099f * i, 0.0f));
+                seg->AddComponent<BoxCollider2D>()->SetSize({0.07f, 0.1f});
+            }
+            line->AddComponent<Rigidbody2D>();
+        }
+        Step(1);
+        EXPECT_FLOAT_EQ(Index()->BroadPhaseMargin(), margin);
+        return CountContacts();
+    };
+    const ContactCount box2d = pile(detail::ContactPairIndex::Box2DBroadPhaseMargin());
+    const ContactCount board = pile(detail::ContactPairIndex::DefaultBroadPhaseMargin);
+    // With Box2D's margin most contacts of the pile are near misses; with the board's the same shapes
+    // touch and few contacts are left that do not.
+    EXPECT_GT(box2d.Touching, 500);
+    EXPECT_EQ(board.Touching, box2d.Touching);
+    EXPECT_GT(box2d.All, 5 * box2d.Touching);
+    EXPECT_LT(board.All, 2 * board.Touching);
+}
+
+// Four lines wedged between the walls of a narrow box, five pieces on them, 300 steps: what the
+// time-of-impact passes compute, and where everything ends up.
+struct WedgeRun {
+    std::uint64_t Computations = 0;
+    std::uint64_t Slow = 0;
+    std::vector<std::uint64_t> Hashes;
+    bool Escaped = false;  // a piece or a segment left the box (passed through a wall, the ground or a line)
+};
+
+WedgeRun WedgedLines(const std::function<void(int)>& step, bool bounded, bool lines) {
+    detail::ContactPairIndex::SetBoundedTimeOfImpact(bounded);
+    SceneManager::LoadScene("PairIndexEmpty");
+    step(1);
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->GetTransform().SetPosition(glm::vec3(0.0f, -3.0f, 0.0f));
+    ground->AddComponent<BoxCollider2D>()->SetSize({4.0f, 0.4f});
+    constexpr float kInner = 1.45f;  // half the inner width: the lines (3.1 long) are wedged
+    for (float x : {-kInner - 0.15f, kInner + 0.15f}) {
+        SceneObject* wall = SceneObject::Create("Wall");
+        wall->GetTransform().SetPosition(glm::vec3(x, 0.0f, 0.0f));
+        wall->AddComponent<BoxCollider2D>()->SetSize({0.3f, 6.0f});
+    }
+    std::vector<SceneObject*> segments;
+    if (lines)
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* line =
+                Line("Line" + std::to_string(i), {-1.55f, -1.5f + 0.5f * i}, 60, 0.052f, 0.7f * i);
+            for (SceneObject* seg : line->Children()) segments.push_back(seg);
+        }
+    std::vector<SceneObject*> pieces;
+    for (int i = 0; i < 5; ++i) {
+        SceneObject* o = SceneObject::Create("Piece" + std::to_string(i));
+        o->GetTransform().SetPosition(glm::vec3(-1.2f + 0.6f * i, 1.0f + 0.3f * (i % 2), 0.0f));
+        o->GetTransform().SetLocalScale(glm::vec3(0.4f, 0.4f, 1.0f));
+        if (i % 2 == 0)
+            o->AddComponent<CircleCollider2D>();
+        else
+            o->AddComponent<BoxCollider2D>();
+        o->AddComponent<Rigidbody2D>()->SetBullet(true);
+        pieces.push_back(o);
+    }
+    WedgeRun r;
+    const std::uint64_t before = Index()->TimeOfImpactComputations();
+    // Through a wall or the ground: beyond its far side (the lines start a little inside the walls).
+    auto inside = [](glm::vec2 p) { return std::abs(p.x) < kInner + 0.3f && p.y > -3.2f; };
+    for (int i = 0; i < 300; ++i) {
+        step(i);
+        r.Hashes.push_back(Physics2D::StateHash());
+        for (SceneObject* p : pieces) r.Escaped |= !inside(glm::vec2(p->GetTransform().Position()));
+        for (SceneObject* seg : segments) r.Escaped |= !inside(glm::vec2(seg->GetTransform().Position()));
+    }
+    r.Computations = Index()->TimeOfImpactComputations() - before;
+    r.Slow = Index()->SlowContacts();
+    return r;
+}
+
+TEST_F(ContactPairIndexTest, WedgedLinesNeedFarFewerTimesOfImpact) {
+    SceneManager::RegisterScene("PairIndexEmpty", [](Scene&) {});
+    auto step = [this](int) { Step(1); };
+    const WedgeRun box2d = WedgedLines(step, false, true);
+    const WedgeRun bounded = WedgedLines(step, true, true);
+    // Box2D's rule looks at the pressed and resting contacts of every line again after every event.
+    EXPECT_GT(box2d.Computations, 20000u);
+    EXPECT_LT(bounded.Computations * 3, box2d.Computations);
+    EXPECT_GT(bounded.Slow, 5000u);
+    EXPECT_EQ(box2d.Slow, 0u);
+    // Nothing passes through a wall, the ground or a line either way.
+    EXPECT_FALSE(box2d.Escaped);
+    EXPECT_FALSE(bounded.Escaped);
+}
+
+TEST_F(ContactPairIndexTest, PiecesAmongSceneryKeepBox2DsRuleExactly) {
+    // Without a body of several shapes the bounded pass changes nothing: the same pieces in the same box
+    // move bit for bit as under Box2D's rule.
+    SceneManager::RegisterScene("PairIndexEmpty", [](Scene&) {});
+    auto step = [this](int) { Step(1); };
+    const WedgeRun box2d = WedgedLines(step, false, false);
+    const WedgeRun bounded = WedgedLines(step, true, false);
+    EXPECT_GT(box2d.Computations, 100u);
+    EXPECT_EQ(bounded.Computations, box2d.Computations);
+    EXPECT_EQ(bounded.Slow, 0u);
+    ASSERT_EQ(box2d.Hashes.size(), bounded.Hashes.size());
+    for (std::size_t i = 0; i < box2d.Hashes.size(); ++i)
+        ASSERT_EQ(box2d.Hashes[i], bounded.Hashes[i]) << "step " << i;
+    EXPECT_NE(box2d.Hashes[10], box2d.Hashes[11]);
+}
+
+TEST_F(ContactPairIndexTest, ALineKnockedFastDoesNotPassThroughThinScenery) {
+    SceneManager::RegisterScene("PairIndexEmpty", [](Scene&) {});
+    SceneManager::LoadScene("PairIndexEmpty");
+    Step(1);
+    Physics2D::SetGravity({0.0f, 0.0f});
+    SceneObject* plate = SceneObject::Create("Plate");
+    plate->AddComponent<BoxCollider2D>()->SetSize({6.0f, 0.04f});
+    SceneObject* line = SceneObject::Create("Line");
+    std::vector<SceneObject*> segments;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* seg = SceneObject::Create("Segment", line);
+        seg->GetTransform().SetPosition(glm::vec3(-1.95f + 0.1f * i, 0.1f, 0.0f));
+        seg->AddComponent<BoxCollider2D>()->SetSize({0.1f, 0.1f});
+        segments.push_back(seg);
+    }
+    line->AddComponent<Rigidbody2D>();
+    SceneObject* ball = SceneObject::Create("Ball");
+    ball->GetTransform().SetPosition(glm::vec3(0.3f, 1.5f, 0.0f));
+    ball->GetTransform().SetLocalScale(glm::vec3(0.4f, 0.4f, 1.0f));
+    ball->AddComponent<CircleCollider2D>()->SetDensity(40.0f);
+    auto* body = ball->AddComponent<Rigidbody2D>();
+    body->SetBullet(true);
+    body->SetVelocity({0.0f, -60.0f});
+    for (int i = 0; i < 30; ++i) {
+        Step(1);
+        for (SceneObject* seg : segments)
+            ASSERT_GT(seg->GetTransform().Position().y, 0.0f)
+                << "step " << i << ": the line passed the plate";
+        ASSERT_GT(ball->GetTransform().Position().y, 0.0f) << "step " << i << ": the ball passed the plate";
+    }
+    // The ball hit the line and drove it on to the plate: the line's contacts with the plate, left out of
+    // the pass while the line lay still, were put back once the impact made it fast.
+    EXPECT_GT(Index()->ContactsPutBack(), 0u);
+    EXPECT_GT(Index()->SlowContacts(), 0u);
+    EXPECT_GT(body->Velocity().y, -30.0f);
 }
 
 TEST_F(ContactPairIndexTest, PinnedToTheBox2DLibraryItWasWrittenFor) {
