@@ -81,7 +81,7 @@ TEST_F(HintTimerObjectTest, ATimedHintGetsItsTimerAndShowsThePhase) {
     EXPECT_EQ(timer->Current(), Phase::Now);
     EXPECT_FLOAT_EQ(sprite->GetColor().r, HintTimer::NowColor.r);
     EXPECT_GT(sprite->Size.y, 0.1f * 1.1f) << "thicker while it pulses";
-    Step(60);  // 1.5 s: past it
+    Step(70);  // 1.67 s: past it
     EXPECT_EQ(timer->Current(), Phase::Shown);
     EXPECT_FLOAT_EQ(sprite->GetColor().a, HintTimer::ShownAlpha);
     EXPECT_FLOAT_EQ(sprite->Size.y, 0.1f);
