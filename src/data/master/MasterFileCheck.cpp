@@ -13,6 +13,7 @@
 #include "data/master/MasterTables.h"
 #include "data/master/TQTimeUtil.h"
 #include "data/stage/StageDocumentCheck.h"
+#include "platform/app/Termination.h"
 #include "util/TQUtil.h"
 
 namespace {
@@ -76,7 +77,8 @@ class Checker {
     };
 
     bool Stopped() {
-        if (with_.Stop && with_.Stop->load(std::memory_order_relaxed)) {
+        // The program being asked to end stops the check as well.
+        if ((with_.Stop && with_.Stop->load(std::memory_order_relaxed)) || lf::app::Termination::Requested()) {
             out_.Stopped = true;
             return true;
         }

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/Termination.h"
+
 namespace lf {
 
 namespace {
@@ -62,7 +64,8 @@ class TreeBuilder {
     };
 
     bool Stopped() {
-        if (limits_.Stop && limits_.Stop->load(std::memory_order_relaxed)) {
+        // The program being asked to end stops every read as well.
+        if ((limits_.Stop && limits_.Stop->load(std::memory_order_relaxed)) || app::Termination::Requested()) {
             if (error_.empty()) error_ = std::string(JsonReader::kStopped);
             return true;
         }
