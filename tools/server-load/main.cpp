@@ -346,13 +346,16 @@ int main(int argc, char** argv) {
     char Line[2048];
     std::snprintf(Line, sizeof Line,
                   "{\"seconds\":%.1f,\"clients\":%d,\"slowClients\":%d,\"oversizedClients\":%d,"
-                  "\"requests\":%lld,\"requestsPerSecond\":%.0f,\"p50Ms\":%.2f,\"p99Ms\":%.2f,\"maxMs\":%.2f,"
+                  "\"requests\":%lld,\"requestsPerSecond\":%.0f,\"p50Ms\":%.2f,\"p99Ms\":%.2f,\"p999Ms\":%.2f,"
+                  "\"maxMs\":%.2f,\"overOneSecond\":%lld,"
                   "\"errors\":%lld,\"errorKinds\":{%s},\"slowDropped\":%lld,\"slowHeldMaxMs\":%.0f,"
                   "\"oversizedRefused\":%lld,\"oversizedOther\":%lld,\"oversizedStatuses\":{%s},"
                   "\"serverPeakRssMiB\":%.1f,\"serverPeakRssSampledMiB\":%.1f}",
                   Elapsed, O.Clients, O.Slow, O.Oversized, T.Requests, static_cast<double>(T.Requests) / Elapsed,
-                  Percentile(T.LatenciesMs, 50), Percentile(T.LatenciesMs, 99),
+                  Percentile(T.LatenciesMs, 50), Percentile(T.LatenciesMs, 99), Percentile(T.LatenciesMs, 99.9),
                   T.LatenciesMs.empty() ? 0.0 : *std::max_element(T.LatenciesMs.begin(), T.LatenciesMs.end()),
+                  static_cast<long long>(std::count_if(T.LatenciesMs.begin(), T.LatenciesMs.end(),
+                                                       [](double Ms) { return Ms > 1000.0; })),
                   Errors, Kinds.c_str(), T.SlowDropped, T.SlowHeldMaxMs, OversizedRefused, OversizedOther,
                   Oversized.c_str(), static_cast<double>(Hwm) / (1 << 20),
                   static_cast<double>(PeakRss.load()) / (1 << 20));
