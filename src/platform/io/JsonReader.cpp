@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Termination.h"
-
 namespace lf {
 
 namespace {
@@ -64,8 +62,8 @@ class TreeBuilder {
     };
 
     bool Stopped() {
-        // The program being asked to end stops every read as well.
-        if ((limits_.Stop && limits_.Stop->load(std::memory_order_relaxed)) || app::Termination::Requested()) {
+        if (!limits_.Stop || (++events_ & 255) != 0) return false;
+        if (limits_.Stop()) {
             if (error_.empty()) error_ = std::string(JsonReader::kStopped);
             return true;
         }
@@ -143,6 +141,7 @@ class TreeBuilder {
     std::vector<Level> stack_;
     Json* member_ = nullptr;
     std::string error_;
+    unsigned events_ = 255;  // the first event asks
 };
 
 }  // namespace
