@@ -13,6 +13,8 @@
 #   5. the content server under load (LOAD_SECONDS, default 30): 200 well-behaved clients, 20 slow and
 #      2 oversized ones on loopback (linefuse-server-load): requests per second, latency, errors, the
 #      server's peak resident memory,
+#   6. the build fan-out: the objects that depend on the engine's component header, and the programs that
+#      relink when a source of each layer changes (from the build graph, nothing rebuilt),
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
 # JOBS (default 4).
@@ -108,6 +110,37 @@ loaded_port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/loaded.out")"
 "$build/linefuse-server-load" --port "$loaded_port" --clients 200 --slow 20 --oversized 2 \
   --seconds "${LOAD_SECONDS:-30}" --server-pid "$loaded_pid" >"$work/load.json"
 kill "$loaded_pid" 2>/dev/null || true; wait "$loaded_pid" 2>/dev/null || true
+
+echo "perf: build fan-out" >&2
+# What one change rebuilds in this tree, read from the build graph and the compilers' dependency records
+# (nothing is rebuilt): the objects that depend on the engine's component header, and for a source of each
+# layer the programs that relink (those whose link inputs hold that layer's library).
+python3 - "$build" "$root" >"$work/fanout.json" <<'FANOUT'
+import json, re, subprocess, sys
+build, root = sys.argv[1:3]
+def ninja(*args):
+    return subprocess.run(["ninja", "-C", build, *args], capture_output=True, text=True).stdout
+deps = {}
+current = None
+for line in ninja("-t", "deps").splitlines():
+    if line and not line.startswith(" "):
+        m = re.match(r"(\S+\.o):", line)
+        current = m.group(1) if m else None
+        if current:
+            deps[current] = []
+    elif current and line.strip():
+        deps[current].append(line.strip())
+component = [o for o, d in deps.items() if any(x.endswith("platform/scene/Component.h") for x in d)]
+programs = [t.split(":")[0] for t in ninja("-t", "targets", "all").splitlines()
+            if ": CXX_EXECUTABLE_LINKER" in t]
+layers = ["util", "data", "audio", "services", "game", "ui", "core", "debug", "scenes", "app"]
+relink = {}
+for layer in layers:
+    lib = f"liblinefuse_{layer}.a"
+    relink[layer] = sorted(p for p in programs if lib in ninja("-t", "inputs", p).split())
+json.dump({"objects": len(deps), "component": len(component), "programs": sorted(programs), "relink": relink},
+          sys.stdout)
+FANOUT
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -387,6 +420,20 @@ w(f"| errors of well-behaved requests | {lj['errors']}{' (' + kinds + ')' if kin
 w(f"| slow clients dropped (408) | {lj['slowDropped']}, each after at most {lj['slowHeldMaxMs'] / 1000:.1f} s |")
 w(f"| oversized requests refused (413, 431) | {lj['oversizedRefused']} (other answers: {lj['oversizedOther']}) |")
 w(f"| server's peak resident memory | {lj['serverPeakRssMiB']:.1f} MiB |")
+w("")
+w("## Build fan-out: what one change rebuilds")
+w("")
+fan = json.load(open(os.path.join(work, "fanout.json")))
+w("Read from this tree's build graph and the compilers' dependency records (the figures depend on the test")
+w("folders the tree compiles). Each layer of the game is its own library, linking only the one below it,")
+w("so a change relinks only the programs that use its layer (docs/architecture.md).")
+w("")
+w(f"- objects that depend on `src/platform/scene/Component.h`: {fan['component']} of {fan['objects']}")
+w("")
+w("| a source of the layer changes | programs that relink |")
+w("|---|---|")
+for layer, progs in fan["relink"].items():
+    w(f"| {layer} | {len(progs)} of {len(fan['programs'])}: {', '.join(progs)} |")
 w("")
 w("## Reproducing")
 w("")
