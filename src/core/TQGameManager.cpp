@@ -1,6 +1,7 @@
 #include "core/TQGameManager.h"
 
 #include "audio/TQAudioManager.h"
+#include "core/AssetPreloader.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/master/TQDataManager.h"
@@ -129,7 +130,8 @@ void TQGameManager::WireDataManager() {
         Stage.CacheCellLevelInfoDict();
         Stage.InitFirstCellLevel();
     };
-    Data->Report.Failed = [](const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+    Data->Report.Failed = [](const std::string& Title, const std::string& Button,
+                             std::function<void()> Retry) {
         PopupMasterLoadError::ShowIfPossible(
             [Retry = std::move(Retry)] {
                 PopupMasterLoadError::HideIfNeeded();
@@ -138,8 +140,8 @@ void TQGameManager::WireDataManager() {
             Title, Button);
     };
     Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
-    Data->Report.Notice = [](const std::string& Title, const std::string& Button, const std::string& Description,
-                             std::function<void()> OnTap) {
+    Data->Report.Notice = [](const std::string& Title, const std::string& Button,
+                             const std::string& Description, std::function<void()> OnTap) {
         PopupMasterLoadError::ShowIfPossible(
             [OnTap = std::move(OnTap)] {
                 PopupMasterLoadError::HideIfNeeded();
@@ -227,6 +229,9 @@ lf::Routine TQGameManager::InitGameSettings() {
         TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
         co_return;
     }
+    // While start-up waits for the disk and the network, a worker reads what the first screens and
+    // stages show.
+    Object().AddComponent<AssetPreloader>();
     WireDataManager();
     lf::Routine Copy = Data->CopyDataFile();
     co_await std::move(Copy);

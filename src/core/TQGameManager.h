@@ -8,7 +8,8 @@
 // First activation (Start): the timer, GlobalTimeScale from the preference "time_scale" (default 1), the
 // services in this order: CommonService, EntityService, StageService, GimmickManager, AdService,
 // AnalyticsService, PushService, then MakerData; the social SDK; then the routine InitGameSettings (one
-// frame, the key store copy, the player tables, the engine log off, the data manager's pipeline).
+// frame, the reading ahead of the level pictures and the music on a worker (AssetPreloader), the key store
+// copy, the player tables, the engine log off, the data manager's pipeline).
 //
 // Creation also wires the hooks other layers call: popups' line-drawing switch and sound effects, the
 // audio manager's host, the server-time address, maintenance flag and retry popup, the database log, and
