@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the game's layers include one way only.
 
-Usage: check-layers.py [ROOT]   (ROOT: the repository, default the one holding this script)
+Usage: check-layers.py [ROOT]          (ROOT: the repository, default the one holding this script)
+       check-layers.py --list [ROOT]   prints the layers, top first, with the files of each
 
 Every folder directly under ROOT/src is a layer; a file may include headers of its own layer and of the
 layers below it, never of a layer above (docs/architecture.md draws the order). The engine libraries
@@ -112,8 +113,32 @@ def check(root):
     return (1 if breaches else 0), breaches
 
 
+def list_layers(root):
+    """The layers, top first, each with its files grouped by folder (the lists of docs/architecture.md)."""
+    src = os.path.join(root, "src")
+    for layer in reversed(LAYERS):
+        base = os.path.join(src, layer)
+        if not os.path.isdir(base):
+            continue
+        print(f"{layer}/")
+        groups = {}
+        for folder, _, files in os.walk(base):
+            stems = sorted({os.path.splitext(f)[0] for f in files if f.endswith(SOURCE_SUFFIXES)})
+            if stems:
+                groups[os.path.relpath(folder, src)] = stems
+        for folder in sorted(groups):
+            print(f"  {folder}/: " + " ".join(groups[folder]))
+    return 0
+
+
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args = argv[1:]
+    listing = bool(args) and args[0] == "--list"
+    if listing:
+        args = args[1:]
+    root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if listing:
+        return list_layers(os.path.abspath(root))
     code, breaches = check(os.path.abspath(root))
     for breach in breaches:
         print(breach)

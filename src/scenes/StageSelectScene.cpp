@@ -45,6 +45,23 @@ lf::ui::AnimationClip CellShowClip() {
     return clip;
 }
 
+lf::ui::AnimationClip CellLockedClip() {
+    // A short shake of the cell and a wobble of its lock: this stage is not open yet.
+    lf::ui::AnimationClip clip;
+    clip.Name = "CellStageLocked";
+    clip.Curve("Body", ClipProperty::PositionX,
+               {{0, 0, Ease::OutQuad},
+                {0.05f, -14, Ease::InOutSine},
+                {0.12f, 12, Ease::InOutSine},
+                {0.19f, -8, Ease::InOutSine},
+                {0.26f, 4, Ease::InOutSine},
+                {0.32f, 0}})
+        .Curve(
+            "Body/LockIcon", ClipProperty::RotationZ,
+            {{0, 0, Ease::OutQuad}, {0.08f, 18, Ease::InOutSine}, {0.2f, -14, Ease::InOutSine}, {0.32f, 0}});
+    return clip;
+}
+
 lf::ui::AnimationClip HeaderClip() {
     // The plate drops in from above the screen and settles; the title row fades in after it.
     lf::ui::AnimationClip clip;
@@ -70,7 +87,9 @@ void BuildCell(SceneObject& root) {
     auto* element = root.AddComponent<lf::ui::LayoutElement>();
     element->PreferredHeight = kCellHeight;
     auto* cell = root.AddComponent<CellStage>();
-    root.AddComponent<lf::ui::ClipPlayer>()->AddClip(CellShowClip());
+    auto* cellClips = root.AddComponent<lf::ui::ClipPlayer>();
+    cellClips->AddClip(CellShowClip());
+    cellClips->AddClip(CellLockedClip());
 
     SceneObject* body = UiKit::Stretch(&root, "Body");
     // The raycast target of the cell's taps: a faint well under both backgrounds.
@@ -94,15 +113,16 @@ void BuildCell(SceneObject& root) {
     shadow->EffectDistance = {0, -5};
     unclear->SetActive(false);
 
-    // The number with its "STAGE" caption above it: white on the picture, ink on the plain plate.
+    // The cleared number on a light plate over the picture, its digits filled with the level picture (as on
+    // the level cards); the other looks show it in ink on the plain plate. "STAGE" above each.
+    SceneObject* numberBack =
+        UiKit::Box(body, "StageLabelBack", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, -4}, {178, 112});
+    UiKit::AddImage(numberBack, "panel", Color(1, 1, 1, 0.94f))->RaycastTarget = false;
     SceneObject* number =
-        UiKit::Box(body, "StageLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -14}, {260, 70});
+        UiKit::Box(body, "StageLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -14}, {150, 70});
     auto* stageLabel = Label(number, "000", 60, Color::White(), true, lf::render::TextAlign::MiddleLeft);
-    auto* numberShadow = number->AddComponent<lf::ui::Shadow>();
-    numberShadow->EffectColor = Color(0.2f, 0.1f, 0.3f, 0.35f);
-    numberShadow->EffectDistance = {0, -3};
-    SceneObject* caption = UiKit::Box(number, "Caption", {0, 1}, {0, 1}, {0, 0}, {4, -6}, {200, 34});
-    Label(caption, "STAGE", 24, Color(1, 1, 1, 0.92f), true, lf::render::TextAlign::MiddleLeft);
+    SceneObject* caption = UiKit::Box(number, "Caption", {0, 1}, {0, 1}, {0, 0}, {4, -6}, {140, 34});
+    Label(caption, "STAGE", 24, UiKit::SubInk, true, lf::render::TextAlign::MiddleLeft);
     SceneObject* lockNumber =
         UiKit::Box(body, "StageLockLabel", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {32, -14}, {260, 70});
     auto* lockLabel = Label(lockNumber, "000", 60, UiKit::Ink, true, lf::render::TextAlign::MiddleLeft);
@@ -116,8 +136,8 @@ void BuildCell(SceneObject& root) {
     auto* starClearLabel = Label(starClear, ResourcesData::GetStarIconText(1), 64, Color::White(), false);
     SceneObject* starUnclear =
         UiKit::Box(body, "StarUnclearIconText", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-34, 0}, {90, 90});
-    auto* starUnclearLabel =
-        Label(starUnclear, "<sprite=\"icon_star\" index=0>", 64, Color(1, 1, 1, 0.9f), false);
+    // An empty outline: nothing earned yet.
+    auto* starUnclearLabel = Label(starUnclear, "<sprite=\"star_empty\">", 64, Color(1, 1, 1, 0.9f), false);
     starUnclear->SetActive(false);
 
     SceneObject* lock = UiKit::Box(body, "LockIcon", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {66, 66});
@@ -131,6 +151,7 @@ void BuildCell(SceneObject& root) {
     cell->StarClearIconText = lf::MakeHandle(starClearLabel);
     cell->StarUnclearIconText = lf::MakeHandle(starUnclearLabel);
     cell->LockIcon = lock->GetHandle();
+    cell->StageLabelBack = numberBack->GetHandle();
     // The frame around the picture follows the cleared background.
     (void)clear;
 }

@@ -128,7 +128,7 @@ void BuildCellLevel(SceneObject& root) {
 
     SceneObject* starNum = UiKit::Box(card, "StarNum", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 26}, {260, 56});
     UiKit::AddImage(starNum, "capsule", Color::FromHex(0xF3F5FA))->RaycastTarget = false;
-    auto* icon = Text(starNum, "StarIconText", {-80, 0}, {48, 48}, "", 40, Color::White());
+    auto* icon = Text(starNum, "StarIconText", {-80, 0}, {56, 56}, "", 40, Color::White());
     auto* cleared = Text(starNum, "StarText", {-6, -1}, {70, 48}, "00", 34, UiKit::Ink);
     Text(starNum, "Slash", {38, -1}, {24, 48}, "/", 28, UiKit::Secondary, false);
     auto* total = Text(starNum, "StarMaxText", {80, -1}, {70, 48}, "00", 34, UiKit::SubInk);
@@ -266,7 +266,7 @@ void Build(lf::Scene&) {
     auto* gs = gem->AddComponent<lf::ui::Shadow>();
     gs->EffectColor = kCardShade;
     gs->EffectDistance = {0, -4};
-    SceneObject* gemIcon = UiKit::Box(gem, "Gem", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {38, 0}, {44, 44});
+    SceneObject* gemIcon = UiKit::Box(gem, "Gem", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {38, 0}, {54, 54});
     auto* gemGlyph = UiKit::AddLabel(gemIcon, "\xE2\x97\x86", 44, kGemBlue, true);
     gemGlyph->Wrap = false;
     auto* gemShine = gemIcon->AddComponent<lf::ui::Shadow>();

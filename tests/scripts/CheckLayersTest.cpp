@@ -80,28 +80,30 @@ TEST_P(PlantedInCopyTest, FailsAndNamesTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     EngineHeadersAndUpwardIncludes, PlantedInCopyTest,
-    ::testing::Values(Planted{"services/StageService.cpp", "#include <box2d/box2d.h>", "Box2D header <box2d/box2d.h>"},
-                      Planted{"data/master/TQParseManager.cpp", "#include <zip.h>", "libzip header <zip.h>"},
-                      Planted{"game/DrawLine.cpp", "#include <openssl/evp.h>", "OpenSSL header <openssl/evp.h>"},
-                      Planted{"ui/popup/BasePopup.cpp", "#include <SDL.h>", "SDL header <SDL.h>"},
-                      Planted{"data/dao/BaseDAO.cpp", "#include <sqlcipher/sqlite3.h>",
-                              "SQLite/SQLCipher header <sqlcipher/sqlite3.h>"},
-                      Planted{"core/TQGameManager.cpp", "#include \"httplib.h\"", "cpp-httplib header <httplib.h>"},
-                      Planted{"data/master/TQDataManager.cpp", "#include \"ui/popup/PopupCommon.h\"",
-                              "upward include of ui/popup/PopupCommon.h (data is below ui)"},
-                      Planted{"services/SVC.h", "#include \"core/TQGameManager.h\"",
-                              "upward include of core/TQGameManager.h (services is below core)"},
-                      Planted{"util/TQUtil.cpp", "#include \"../app/StageRunner.h\"",
-                              "upward include of app/StageRunner.h (util is below app)"},
-                      Planted{"platform/scene/Component.cpp", "#include \"util/TQUtil.h\"",
-                              "upward include of util/TQUtil.h (platform is below util)"}));
+    ::testing::Values(
+        Planted{"services/StageService.cpp", "#include <box2d/box2d.h>", "Box2D header <box2d/box2d.h>"},
+        Planted{"data/master/TQParseManager.cpp", "#include <zip.h>", "libzip header <zip.h>"},
+        Planted{"game/DrawLine.cpp", "#include <openssl/evp.h>", "OpenSSL header <openssl/evp.h>"},
+        Planted{"ui/popup/BasePopup.cpp", "#include <SDL.h>", "SDL header <SDL.h>"},
+        Planted{"data/dao/BaseDAO.cpp", "#include <sqlcipher/sqlite3.h>",
+                "SQLite/SQLCipher header <sqlcipher/sqlite3.h>"},
+        Planted{"core/TQGameManager.cpp", "#include \"httplib.h\"", "cpp-httplib header <httplib.h>"},
+        Planted{"data/master/TQDataManager.cpp", "#include \"ui/popup/PopupCommon.h\"",
+                "upward include of ui/popup/PopupCommon.h (data is below ui)"},
+        Planted{"services/SVC.h", "#include \"core/TQGameManager.h\"",
+                "upward include of core/TQGameManager.h (services is below core)"},
+        Planted{"util/TQUtil.cpp", "#include \"../app/StageRunner.h\"",
+                "upward include of app/StageRunner.h (util is below app)"},
+        Planted{"platform/scene/Component.cpp", "#include \"util/TQUtil.h\"",
+                "upward include of util/TQUtil.h (platform is below util)"}));
 
 // The finer rules, on a tree of a few files.
 class SmallTreeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.Path().empty());
-        Write(Src() / "platform/io/Zip.cpp", "#include <zip.h>\n#include <openssl/evp.h>\n#include \"platform/io/Zip.h\"\n");
+        Write(Src() / "platform/io/Zip.cpp",
+              "#include <zip.h>\n#include <openssl/evp.h>\n#include \"platform/io/Zip.h\"\n");
         Write(Src() / "platform/io/Zip.h", "#pragma once\n");
         Write(Src() / "data/dao/Dao.h", "#pragma once\n#include \"platform/io/Zip.h\"\n");
         Write(Src() / "ui/popup/Popup.h", "#pragma once\n#include \"data/dao/Dao.h\"\n");
@@ -141,8 +143,9 @@ TEST_F(SmallTreeTest, EveryBreachIsListed) {
     Write(Src() / "ui/popup/Popup.cpp", "#  include   <openssl/evp.h>\n");
     const ProgramResult R = Check(dir_.Path());
     EXPECT_EQ(R.ExitCode, 1) << R.Out << R.Err;
-    for (const char* Expected : {"src/data/dao/Dao.cpp:1: upward include", "src/data/dao/Dao.cpp:2: Box2D header",
-                                 "src/ui/popup/Popup.cpp:1: OpenSSL header", "3 breach(es)"})
+    for (const char* Expected :
+         {"src/data/dao/Dao.cpp:1: upward include", "src/data/dao/Dao.cpp:2: Box2D header",
+          "src/ui/popup/Popup.cpp:1: OpenSSL header", "3 breach(es)"})
         EXPECT_NE(R.Out.find(Expected), std::string::npos) << Expected << " in:\n" << R.Out;
 }
 

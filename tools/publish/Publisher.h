@@ -144,7 +144,14 @@ inline const std::map<std::string, std::vector<std::string>>& RequiredKeys() {
           "settings_noti_text",
           "settings_lang_text",
           "settings_policy_text",
-          "settings_license_text"}},
+          "settings_license_text",
+          "result_popup_clear_title",
+          "result_popup_stage_text",
+          "link_error_popup_title",
+          "link_error_popup_description",
+          "privacy_policy_text",
+          "quit_popup_title",
+          "quit_popup_btn_text"}},
         {"word_common", {"review_url_android", "policy_url", "licence_url"}},
         {"sdk_ids",
          {"banner_of_footer", "fullscreen_of_result", "fullscreen_of_retry", "video_of_hint",
@@ -854,7 +861,8 @@ class Reader {
         Json Master = Json::object();
         for (const TableRule& R :
              TableRules())  // fixed table order: the output does not depend on file order
-            if (MasterTables::FileName(R.File) == File) Master[R.Name] = TableArray(pub_.Tables.at(R.Name), Fill);
+            if (MasterTables::FileName(R.File) == File)
+                Master[R.Name] = TableArray(pub_.Tables.at(R.Name), Fill);
         Json Doc = Json::object();
         Doc["gameMaster"] = Master;
         return Doc.dump();

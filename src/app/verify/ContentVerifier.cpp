@@ -18,6 +18,7 @@
 #include "app/verify/TouchTiming.h"
 #include "app/verify/WorkerPool.h"
 #include "platform/app/Options.h"
+#include "platform/app/Processors.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
@@ -295,9 +296,9 @@ void Conclude(PlannedStage& s, const VerifyOptions& options) {
                              " frames");
 }
 
+// One worker per processor the process may run on (a run pinned to two cores starts two).
 int DefaultJobs() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores == 0 ? 1 : cores), 1, kMaxJobs);
+    return std::clamp(lf::app::UsableProcessors(), 1, kMaxJobs);
 }
 
 // A fresh private folder for the workers' data folders.

@@ -17,11 +17,11 @@
 // A stage listed in DIR/known-failing-stages.txt (a temporary list of stages being redesigned: stage
 // numbers, one a line, "#" comments) that fails is reported "KNOWN" and does not fail the run; one that
 // passes fails, so that the list is emptied as the stages are mended.
-// Each play is one worker process (WorkerPool, up to --jobs at a time; default the number of cores, at
-// most 16) that plays it as a single-stage run would (StageTrial), so the frame counts are those of
-// `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker that crashes or runs
-// past the time limit fails its stage. The rows of the table are printed in stage order as stages
-// complete, then a summary line. Exit code: 0 every stage passes, 1 some stage fails, 2 a usage error
+// Each play is one worker process (WorkerPool, up to --jobs at a time; default the processors the
+// process may run on, at most 16) that plays it as a single-stage run would (StageTrial), so the frame
+// counts are those of `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker
+// that crashes or runs past the time limit fails its stage. The rows of the table are printed in stage
+// order as stages complete, then a summary line. Exit code: 0 every stage passes, 1 some stage fails, 2 a usage error
 // (no such folder, a stage number of --verify-stages that the table lacks, ...).
 #include <cstdint>
 #include <optional>
@@ -47,7 +47,7 @@ constexpr const char* KnownFailingFile = "known-failing-stages.txt";
 struct VerifyOptions {
     std::filesystem::path Content;
     std::vector<std::pair<int, int>> Stages;  // inclusive ranges of stage numbers; empty: every stage
-    int Jobs = 0;                             // 0: the number of cores, at most 16
+    int Jobs = 0;                             // 0: the processors it may run on, at most 16
     std::uint64_t Seed = kDefaultSeed;
     double TimeLimitSeconds = 0;  // per play; 0: the default (120 s)
     int DotCount = 12;            // dot places per stage (0: every empty place of the grid)

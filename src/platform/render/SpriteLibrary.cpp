@@ -205,6 +205,17 @@ struct Store {
                 return Polygon(p, pts) - 1.0f;
             });
         };
+        makers["star_empty"] = [] {
+            // The star's outline only, with a faint fill: a star not yet earned.
+            return Make(128, 128, [](Texture& t) {
+                auto pts = StarPoints(V2(64, 68), 60, 25, 5);
+                paint::Fill(
+                    t, [&](V2 p) { return Polygon(p, pts) + 4.0f; }, Color(0.62f, 0.68f, 0.78f, 0.22f));
+                paint::Fill(
+                    t, [&](V2 p) { return std::fabs(Polygon(p, pts) + 2.0f) - 5.0f; },
+                    Color::FromHex(0xA9B4C8));
+            });
+        };
         makers["gear"] = [] { return Shape(Gear); };
         makers["hook"] = [] { return Shape(Hook); };
         makers["lock"] = [] { return Shape(Lock); };

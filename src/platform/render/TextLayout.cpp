@@ -37,8 +37,13 @@ bool NoBreakAfter(char32_t c) {
 // Whether a line may break between two adjacent characters that are not spaces. Korean breaks between
 // words (at spaces): nothing breaks inside a Korean text, nor next to a Hangul letter in any text; Japanese
 // and Chinese break between any two characters when one of them is CJK, except before closing and after
-// opening punctuation; Latin words break at spaces only.
+// opening punctuation; Latin words break at spaces and after a hyphen or slash between letters.
+bool IsLatinLetterOrDigit(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+}
 bool CanBreakBetween(TextLanguage language, char32_t before, char32_t after) {
+    // After a hyphen or a slash inside a word ("rectangle-of-result", "and/or"), as in Latin text.
+    if ((before == U'-' || before == U'/') && IsLatinLetterOrDigit(after)) return true;
     if (language == TextLanguage::Ko) return false;
     if (!IsCjk(before) && !IsCjk(after)) return false;
     if (IsHangul(before) || IsHangul(after)) return false;
@@ -231,6 +236,22 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float boxWi
         }
         y += ln.height;
     }
+    bool inked = false;
+    auto ink = [&](float x0, float y0, float x1, float y1) {
+        if (!inked) {
+            out.InkLeft = x0, out.InkTop = y0, out.InkRight = x1, out.InkBottom = y1;
+            inked = true;
+            return;
+        }
+        out.InkLeft = std::min(out.InkLeft, x0), out.InkTop = std::min(out.InkTop, y0);
+        out.InkRight = std::max(out.InkRight, x1), out.InkBottom = std::max(out.InkBottom, y1);
+    };
+    for (const PlacedGlyph& g : out.Glyphs) {
+        const float w = g.G ? static_cast<float>(g.G->Width) : g.BoxW,
+                    h = g.G ? static_cast<float>(g.G->Height) : g.BoxH;
+        ink(std::round(g.X), std::round(g.Y), std::round(g.X) + w, std::round(g.Y) + h);
+    }
+    for (const PlacedSprite& sp : out.Sprites) ink(sp.X, sp.Y, sp.X + sp.W, sp.Y + sp.H);
     return out;
 }
 

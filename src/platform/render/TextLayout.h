@@ -63,6 +63,9 @@ struct TextLayout {
     // The characters of each line in order (an inline sprite as U+FFFC; the spaces a line broke at and
     // line breaks left out): what the line breaker decided, for tests and measurements.
     std::vector<std::u32string> Lines;
+    // The box around the ink of the glyphs and sprites, in the box's pixels from its top-left corner (all 0
+    // without ink): where it reaches outside the box the painted text is cut off.
+    float InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
 };
 
 // Lays `text` out in a box `boxWidth` wide (0: no limit, no wrapping) and `boxHeight` high (0: as

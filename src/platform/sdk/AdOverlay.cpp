@@ -67,13 +67,15 @@ lf::ui::Image* Plate(lf::SceneObject* o, const char* sprite, Color tint, bool ra
     return img;
 }
 
+// A line of text that shrinks to fit its box (down to 12) rather than wrap; `wrap` lets it take more lines.
 lf::ui::Label* Text(lf::SceneObject* o, const std::string& text, float size, Color color, bool bold = false,
-                    lf::render::TextAlign align = lf::render::TextAlign::MiddleCenter) {
+                    lf::render::TextAlign align = lf::render::TextAlign::MiddleCenter, bool wrap = false) {
     auto* l = o->AddComponent<lf::ui::Label>();
     l->SetText(text);
     l->FontSize = size;
     l->Tint = color;
     l->Alignment = align;
+    l->Wrap = wrap;
     l->BestFit = true;
     l->MinFontSize = 12;
     if (bold) l->FontFamily = lf::Font::Default(true);
@@ -234,10 +236,11 @@ lf::SceneObject* AdOverlay::RectangleObject(int index) {
         auto* art = Centered(o, "Art", {-90, -40}, {80, 80});
         Plate(art, "circle", Track);
         Plate(Centered(art, "Star", {0, 0}, {50, 50}), "star", Badge);
-        Text(Box(o, "Size", {0, 0}, {1, 0}, {0, 0}, {150, 110}, {-160, 34}), "300 × 250", 24, Ink, true,
+        Text(Box(o, "Size", {0, 0}, {1, 0}, {0, 0}, {150, 112}, {-160, 34}), "300 × 250", 24, Ink, true,
              lf::render::TextAlign::MiddleLeft);
-        Text(Box(o, "Unit", {0, 0}, {1, 0}, {0, 0}, {150, 80}, {-160, 28}), "", 15, Muted, false,
-             lf::render::TextAlign::MiddleLeft);
+        // The ad unit's name may be long and without spaces: it takes two lines, broken at its hyphens.
+        Text(Box(o, "Unit", {0, 0}, {1, 0}, {0, 0}, {150, 68}, {-160, 44}), "", 15, Muted, false,
+             lf::render::TextAlign::UpperLeft, true);
         auto* cta = Box(o, "Open", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {200, 46});
         Plate(cta, "capsule", Badge);
         Text(Fill(cta, "Text"), "Tap to open", 20, Navy, true);

@@ -169,12 +169,16 @@ float Label::PreferredHeight() const {
     return PreferredHeightFor(rt ? rt->GetRect().Width : 0);
 }
 
-float Label::FittedSize(float width, float height) const {
+float Label::FittedSize(float width, float height, float scale) const {
     if (!BestFit) return FontSize;
     float size = FontSize;
     float floor = std::max(1.0f, std::min(MinFontSize, FontSize));
+    // Measured at the pixel scale the text is drawn at: hinted glyphs do not shrink in proportion with the
+    // screen, so a text that fits the design can need another line (or more width) on a smaller screen.
+    width *= scale;
+    height *= scale;
     while (size > floor) {
-        render::TextStyle st = StyleFor(*this, size, 1);
+        render::TextStyle st = StyleFor(*this, size, scale);
         bool fits = render::PreferredHeight(text_, st, Wrap ? width : 0) <= height + 0.5f &&
                     (Wrap || render::PreferredWidth(text_, st) <= width + 0.5f);
         if (fits) break;
@@ -209,9 +213,18 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
                   face ? static_cast<unsigned long long>(face->Id()) : 0ull, face ? face->Version() : 0u);
     std::string key = std::string(head) + "|" + text_;
     if (key != pictureKey_ || !picture_) {
-        float size = FittedSize(r.Width, r.Height);
+        float size = FittedSize(r.Width, r.Height, q);
         render::TextLayout layout = render::LayoutText(
             text_, StyleFor(*this, size, q), std::max(0.0f, r.Width) * q, std::max(0.0f, r.Height) * q);
+        drawn_ = {layout.InkLeft / q,
+                  layout.InkTop / q,
+                  layout.InkRight / q,
+                  layout.InkBottom / q,
+                  layout.LineCount,
+                  size,
+                  r.Width,
+                  r.Height,
+                  drawn_.Draws};
         render::FaceFill fill;
         fill.Cover = true;
         fill.Multiply = true;
@@ -219,6 +232,7 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
         shadowPicture_.reset();
         pictureKey_ = std::move(key);
     }
+    ++drawn_.Draws;
     if (!picture_ || picture_->Width() <= 0 || picture_->Height() <= 0) return;
     float w = static_cast<float>(picture_->Width()) / q, h = static_cast<float>(picture_->Height()) / q;
     auto toOut = [&](float x, float y) {

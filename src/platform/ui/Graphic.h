@@ -4,6 +4,7 @@
 //
 // Graphics draw their RectTransform's rectangle. The interface system gives them their sorting group and
 // order, overlay flag and camera from the root each frame; they need a root canvas above them to show.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,11 +103,31 @@ class Label : public Graphic {
     float PreferredWidth() const;
     float PreferredHeightFor(float width) const;
 
+    // What the last drawing set, in canvas units: the box around the text's ink measured from the
+    // rectangle's top-left corner (x right, y down; text outside the rectangle is cut off), the number of
+    // lines, the font size after best fit, and the rectangle's size.
+    struct TextExtent {
+        float InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
+        int Lines = 0;
+        float FontSize = 0;
+        float BoxWidth = 0, BoxHeight = 0;
+        std::uint64_t Draws = 0;  // how often the label has been drawn (each pass counts)
+        // Whether all the ink lies inside the rectangle (a side without length takes any length), with half
+        // a unit to spare for antialiased edges.
+        bool Fits() const {
+            const float e = 0.5f;
+            return (BoxWidth <= 0 || (InkLeft >= -e && InkRight <= BoxWidth + e)) &&
+                   (BoxHeight <= 0 || (InkTop >= -e && InkBottom <= BoxHeight + e));
+        }
+    };
+    const TextExtent& DrawnExtent() const { return drawn_; }
+
   protected:
     void DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offset, bool shadow) override;
 
   private:
-    float FittedSize(float width, float height) const;
+    float FittedSize(float width, float height, float scale) const;
+    TextExtent drawn_;
     std::string text_;
     std::shared_ptr<Material> material_;
     std::shared_ptr<Texture> picture_;

@@ -89,7 +89,9 @@ void Wire(BasePopup* p, Frame& f) {
 
 // A gem: a diamond glyph with a light facet over it.
 lf::ui::Label* AddGem(lf::SceneObject* parent, const std::string& name, glm::vec2 position, float size) {
-    auto* gem = UiKit::Box(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {size, size});
+    // The box leaves room around the glyph, whose ink reaches a little beyond its font size.
+    auto* gem = UiKit::Box(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position,
+                           {size * 1.25f, size * 1.25f});
     auto* label = UiKit::AddLabel(gem, "\xE2\x97\x86", size, GemBlue, true);  // U+25C6 black diamond
     label->Wrap = false;
     auto* shadow = gem->AddComponent<lf::ui::Shadow>();
@@ -127,11 +129,25 @@ void BuildResult(lf::SceneObject& root) {
         lf::SkeletonAnimation::Create(lf::SkeletonData::Load(RigLibrary::ClearEffectPath), effectSpot);
     effect->GetTransform().SetLocalScale(glm::vec3(0.95f, 0.95f, 1));
 
-    auto* stars = UiKit::Box(w, "StarText", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -458}, {360, 80});
-    std::string threeStars;
-    for (int i = 0; i < 3; ++i) threeStars += "<sprite=\"icon_star\" index=3>";  // the warm gold one
-    auto* starLabel = UiKit::AddLabel(stars, threeStars, 64, lf::Color::White());
-    starLabel->Wrap = false;
+    // Over the picture: the title of the moment, white with a soft shade under it.
+    // It sits on the shaded band at the picture's foot, clear of the unlock telop over its middle.
+    auto* clearTitle =
+        UiKit::Box(w, "ClearTitleText", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -352}, {480, 84});
+    auto* clearLabel = UiKit::AddLabel(clearTitle, "", 64, lf::Color::White(), true);
+    clearLabel->Wrap = false;
+    clearLabel->BestFit = true;
+    clearLabel->MinFontSize = 30;
+    auto* clearShadow = clearTitle->AddComponent<lf::ui::Shadow>();
+    clearShadow->EffectColor = lf::Color(0.12f, 0.06f, 0.22f, 0.45f);
+    clearShadow->EffectDistance = {0, -5};
+
+    // Under the picture: what was cleared, the stage's number after the level's star.
+    auto* stageNumber =
+        UiKit::Box(w, "StageNumText", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -458}, {460, 76});
+    auto* stageLabel = UiKit::AddLabel(stageNumber, "", 46, UiKit::Ink, true);
+    stageLabel->Wrap = false;
+    stageLabel->BestFit = true;
+    stageLabel->MinFontSize = 24;
 
     auto* okObj = UiKit::Box(w, "OkButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {62, 80}, {340, 104});
     lf::ui::Button* ok = UiKit::AddButton(okObj, UiKit::Accent, "Next", "OkText", 38);
@@ -154,7 +170,8 @@ void BuildResult(lf::SceneObject& root) {
     popup->_OkText = H(CaptionOf(ok, "OkText"));
     popup->_NoButton = H(no);
     popup->PopupBgGra = H(bgImage);
-    popup->StarText = H(starLabel);
+    popup->ClearTitleText = H(clearLabel);
+    popup->StageNumText = H(stageLabel);
     popup->ClearEffect = H(effect);
 }
 

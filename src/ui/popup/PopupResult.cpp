@@ -1,5 +1,6 @@
 #include "ui/popup/PopupResult.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,13 @@ void PopupResult::Init(std::int32_t Level, std::int32_t StageId) {
     common.BgmId += 1;
     // 3.-4.
     if (lf::ui::Label* ok = OkText()) ok->SetText(SVC::GetWord("result_popup_next_btn_text"));
+    if (lf::ui::Label* title = ClearTitleText.Get()) title->SetText(SVC::GetWord("result_popup_clear_title"));
+    if (lf::ui::Label* number = StageNumText.Get()) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(StageId));
+        number->SetText(ResourcesData::GetStarIconText(Level) + " " +
+                        ReplaceAll(SVC::GetWord("result_popup_stage_text"), "{stage}", digits));
+    }
     SVC::Analytics().SendStageClearLogEvent(StageId);
     // 5. The level's picture, the whole texture with its pivot at the bottom-left corner.
     if (lf::ui::Image* bg = PopupBgGra.Get()) {

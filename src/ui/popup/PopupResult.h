@@ -26,8 +26,13 @@ struct StageEntity;
 
 class PopupResult : public BasePopup {
   public:
-    lf::Handle<lf::ui::Image> PopupBgGra;           // the level's picture
-    lf::Handle<lf::ui::Label> StarText;             // set in the template
+    lf::Handle<lf::ui::Image> PopupBgGra;  // the level's picture
+    lf::Handle<lf::ui::Label> StarText;    // set in the template
+    // What was cleared, in the player's language: the title ("Clear!", word "result_popup_clear_title")
+    // over the picture and, after the level's star, the stage number (word "result_popup_stage_text",
+    // "{stage}" as in the stage list: at least three digits). Either may be absent.
+    lf::Handle<lf::ui::Label> ClearTitleText;
+    lf::Handle<lf::ui::Label> StageNumText;
     lf::Handle<lf::SkeletonAnimation> ClearEffect;  // the clear celebration
     std::int32_t Level = 1;
     float StageSelectScrollPosY = 1.0f;  // restored when the player goes back to the stage select

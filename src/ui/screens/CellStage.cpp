@@ -6,6 +6,7 @@
 #include "data/entities/PlayerStageEntity.h"
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
+#include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneManager.h"
@@ -56,7 +57,14 @@ void CellStage::Init(std::int32_t Level, std::int32_t Id, std::shared_ptr<lf::Te
                 image->SetSprite(lf::Sprite::FromTexture(StageBgTexture, 0.0f, 0.0f));
     }
     const std::string number = FormatStageNumber(Id);
-    if (lf::ui::Label* l = StageLabel.Get()) l->SetText(number);
+    if (lf::ui::Label* l = StageLabel.Get()) {
+        l->SetText(number);
+        if (StageBgTexture) {
+            auto material = lf::Material::Create("UI/Text");
+            material->SetTexture("_FaceTex", StageBgTexture);
+            l->SetMaterial(std::move(material));
+        }
+    }
     if (lf::ui::Label* l = StageLockLabel.Get()) l->SetText(number);
     face_ = StageBgTexture;
     if (lf::ui::Label* l = StarClearIconText.Get()) l->SetText(ResourcesData::GetStarIconText(Level));
@@ -70,6 +78,7 @@ void CellStage::ApplyLook() {
     SetActive(StageBg, false);
     SetActive(StageLockLabel, true);
     SetActive(StageLabel, false);
+    SetActive(StageLabelBack, false);
     if (state == StageState::Lock) {
         SetActive(StarClearIconText, false);
         SetActive(StarUnclearIconText, false);
@@ -114,7 +123,13 @@ bool CellStage::IsShowing() const {
 
 void CellStage::OnPointerClick(lf::ui::PointerEventData&) {
     PopupHooks::SE(ResourcesData::SeTap);
-    if (!PsEntity || PsEntity->State == StageState::Lock) return;
+    if (!PsEntity || PsEntity->State == StageState::Lock) {
+        // The player sees that the tap arrived: the locked cell shakes its head.
+        auto* player = Object().GetComponent<lf::ui::ClipPlayer>();
+        if (player && player->GetClip(LockedAnimeName) && !player->IsPlaying(AnimeName))
+            player->Play(LockedAnimeName, 0.0f, 1.0f);
+        return;
+    }
     StageService& stage = SVC::Stage();
     stage.CurrentStageId = StageId;
     const StageEntity* entity = SVC::Entity().GetStageEntity(stage.CurrentLevel, StageId);

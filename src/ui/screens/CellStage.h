@@ -7,7 +7,9 @@
 //                background's image, the lock's image and StageLockLabel at alpha UnLockRate
 //   New, Normal  plain background, StageLockLabel, the uncleared star
 //   Clear        the template's look: the level picture behind StageLabel, the cleared star
-// A tap plays "se_tap"; an open stage then becomes the current stage (SVC::Stage().CurrentStageId),
+// The cleared look fills StageLabel's digits with the level picture (the face texture of its font material).
+// A tap plays "se_tap"; a locked stage shakes (the clip LockedAnimeName, when the template has it) and
+// nothing else happens; an open stage then becomes the current stage (SVC::Stage().CurrentStageId),
 // its master record the stage to play (GimmickManager::LoadStageEntity) and the scene "InGame" loads.
 // Cells have no tap latch. The cell also carries the list's BaseScrollRectContent.
 #include <cstdint>
@@ -38,10 +40,14 @@ class CellStage : public lf::Component, public lf::ui::IPointerClickHandler {
     lf::Handle<lf::ui::Label> StarClearIconText;
     lf::Handle<lf::ui::Label> StarUnclearIconText;
     lf::Handle<lf::SceneObject> LockIcon;
+    // The light plate the cleared number sits on, so that digits filled with the level picture read over
+    // the same picture (shown with StageLabel; may be absent).
+    lf::Handle<lf::SceneObject> StageLabelBack;
     std::int32_t StageId = 0;
     std::shared_ptr<PlayerStageEntity> PsEntity;
     float UnLockRate = 0.5f;
     std::string AnimeName = "CellStageShow";
+    std::string LockedAnimeName = "CellStageLocked";  // the answer to a tap on a locked stage
 
     // Fills the cell; StageBgTexture is the level picture, loaded once for all cells (may be null).
     void Init(std::int32_t Level, std::int32_t StageId, std::shared_ptr<lf::Texture> StageBgTexture);

@@ -11,6 +11,7 @@
 #include "app/verify/VerifyFixture.h"
 #include "support/ContentServerFixture.h"
 #include "support/RunProgram.h"
+#include "support/ScopedAffinity.h"
 
 namespace {
 
@@ -218,6 +219,16 @@ TEST_F(ContentVerifierTest, TheDotGridCanBeTakenWholeOrFiner) {
     const auto coarse = Row(r.Out, 1);
     ASSERT_FALSE(coarse.empty()) << r.Out;
     EXPECT_NE(coarse.back().find("empty places for dots (12 needed)"), std::string::npos) << coarse.back();
+}
+
+// Without --jobs it starts a worker per processor it may run on: two under `taskset -c 0,1`, where
+// std::thread::hardware_concurrency() would count the whole machine.
+TEST_F(ContentVerifierTest, WithoutJobsItStartsAWorkerPerProcessorItMayRunOn) {
+    lf::testing::ScopedAffinity two(2);
+    if (!two.Ok()) GTEST_SKIP() << "this machine lets the test use fewer than two processors";
+    const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find("\nall 1 stages pass (seed 1, 2 jobs, "), std::string::npos) << r.Out;
 }
 
 TEST_F(ContentVerifierTest, TheStageListLimitsTheRunAndUnknownStagesAreUsageErrors) {

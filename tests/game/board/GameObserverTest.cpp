@@ -103,5 +103,41 @@ TEST_F(GameStateTest, NoClearWhileTheStateIsNotPlay) {
     EXPECT_TRUE(GIMMICK::I().IsState(State::Stop));
 }
 
+// The watcher hands a clear on through OnClear alone (the in-game scene sets it to the clear sequence): once,
+// in the frame of the clear, with the state already Clear; without a hand-over a clear is only watched.
+TEST_F(GameStateTest, AClearIsHandedOnOnceThroughOnClearAndOnlyThere) {
+    struct Case {
+        bool WithHandOver;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.WithHandOver ? "with a hand-over" : "without one");
+        PlayDocument(kTwoBalls);
+        GameObserver* observer = Observer();
+        ASSERT_NE(observer, nullptr);
+        ASSERT_TRUE(observer->OnClear) << "the in-game scene sets the hand-over";
+        int calls = 0;
+        bool clearWhenCalled = false;
+        std::uint64_t frameWhenCalled = 0;
+        observer->OnClear = nullptr;
+        if (c.WithHandOver)
+            observer->OnClear = [&](GameObserver& o) {
+                ++calls;
+                clearWhenCalled = GIMMICK::I().IsState(State::Clear);
+                frameWhenCalled = o.FramesUntilClear();
+            };
+        for (SceneObject* piece : ContainerAny("Colors")->Children()) SceneObject::Destroy(piece);
+        Step(3);
+        EXPECT_TRUE(GIMMICK::I().IsState(State::Clear));
+        EXPECT_TRUE(observer->IsCleared());
+        EXPECT_EQ(ResultPopups(), 0);  // the clear sequence was not run by anything else
+        Step(10);
+        EXPECT_EQ(calls, c.WithHandOver ? 1 : 0);
+        if (c.WithHandOver) {
+            EXPECT_TRUE(clearWhenCalled);
+            EXPECT_EQ(frameWhenCalled, observer->FramesUntilClear());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lf::testing::board

@@ -10,10 +10,13 @@
 #include "data/cache/EntityService.h"
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/rig/SkeletonAnimation.h"
 #include "platform/ui/ClipPlayer.h"
+#include "platform/ui/Graphic.h"
 #include "scenes/InGameScene.h"
 #include "scenes/StageSelectScene.h"
 #include "scenes/TitleScene.h"
@@ -92,6 +95,40 @@ TEST_F(GamePopupResultTest, InitResetsTheHintStateAndRecordsTheClear) {
     EXPECT_NE(row->State, StageState::Lock);
     // No show clip: the popup is on screen at once.
     EXPECT_FALSE(p->Clips()->IsPlaying());
+}
+
+// The result says what was cleared, in the player's language: the title over the picture and the stage's
+// number, drawn inside their rectangles.
+TEST_F(GamePopupResultTest, TheResultNamesTheClearedStageInThePlayersLanguage) {
+    const struct {
+        int Language;
+        const char* Title;
+        const char* Stage;
+    } cases[] = {{0, "クリア！", "ステージ 007"},
+                 {1, "Clear!", "Stage 007"},
+                 {2, "過關！", "第 007 關"},
+                 {3, "过关！", "第 007 关"},
+                 {4, "클리어!", "스테이지 007"}};
+    auto device = lf::render::RenderDevice::CreateOffscreen(640, 1136);
+    for (const auto& c : cases) {
+        SetLanguage(c.Language);
+        PopupResult* p = Open(1, 7);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->ClearTitleText && p->StageNumText);
+        EXPECT_EQ(p->ClearTitleText->GetText(), c.Title);
+        const std::string number = p->StageNumText->GetText();
+        EXPECT_NE(number.find(c.Stage), std::string::npos) << number;
+        EXPECT_NE(number.find("<sprite=\"icon_star\""), std::string::npos) << "the level's star before it";
+        Step(3);
+        lf::render::RenderSystem::RenderFrame(*device);
+        for (lf::ui::Label* l : {p->ClearTitleText.Get(), p->StageNumText.Get()}) {
+            EXPECT_GT(l->DrawnExtent().Draws, 0u);
+            EXPECT_TRUE(l->DrawnExtent().Fits()) << l->GetText();
+            EXPECT_GT(l->DrawnExtent().InkRight - l->DrawnExtent().InkLeft, 60.0f) << l->GetText();
+        }
+        lf::SceneObject::Destroy(p->newCanvas.Get());
+        Step();
+    }
 }
 
 TEST_F(GamePopupResultTest, LevelsLoopThroughSixPicturesAndCelebrations) {

@@ -4,6 +4,8 @@
 // header or the buttons off screen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -11,11 +13,14 @@
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
 #include "platform/app/Screen.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Graphic.h"
 #include "scenes/InGameScene.h"
 #include "scenes/StageSelectScene.h"
 #include "services/CommonService.h"
+#include "ui/screens/CellStage.h"
 #include "ui/screens/InGamePresenter.h"
 #include "ui/screens/StageSelectScrollRect.h"
 #include "util/GlobalSceneName.h"
@@ -90,6 +95,45 @@ void StageSelectShots<Width, Height>::Run() {
     EXPECT_GE(list->Cells().size(), 5u);
     for (const char* name : {"BtnBack", "LevelLabel", "StarCount"}) EXPECT_TRUE(OnScreen(name)) << name;
     Shot("stage-select");
+
+    // A cleared stage's number is filled with the level picture's colours: its digits, drawn on their light
+    // plate, are coloured, and nothing like the same digits in plain white.
+    CellStage* cleared = list->Cells().front();
+    ASSERT_EQ(cleared->StageId, 1);
+    lf::ui::Label* number = cleared->StageLabel.Get();
+    ASSERT_NE(number, nullptr);
+    ASSERT_TRUE(number->GetMaterial());
+    EXPECT_EQ(number->GetMaterial()->GetTexture("_FaceTex"), cleared->StageLabelFace());
+    EXPECT_NE(cleared->StageLabelFace(), nullptr);
+    auto digits = [&] {
+        lf::ui::UiSystem::LayoutNow();
+        glm::vec3 c[4];
+        lf::ui::EnsureRect(number->Object())->GetWorldCorners(c);
+        lf::ui::Canvas* root = lf::ui::Canvas::RootFor(number->Object());
+        const glm::vec2 a = root->WorldToScreen(c[0]), b = root->WorldToScreen(c[2]);
+        // The pixels that are not the plate's near-white: the digits' ink.
+        double r = 0, g = 0, bl = 0;
+        int n = 0;
+        for (int y = GetParam().H - static_cast<int>(b.y); y < GetParam().H - static_cast<int>(a.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+                const std::uint8_t* p =
+                    &picture_->Pixels()[(static_cast<std::size_t>(y) * GetParam().W + x) * 4];
+                if (p[0] + p[1] + p[2] > 3 * 225) continue;
+                r += p[0], g += p[1], bl += p[2], ++n;
+            }
+        return std::array<double, 4>{n ? r / n : 0, n ? g / n : 0, n ? bl / n : 0, static_cast<double>(n)};
+    };
+    const auto filled = digits();
+    EXPECT_GT(filled[3], 200) << "the digits left no ink on their plate";
+    const double spread =
+        std::max({filled[0], filled[1], filled[2]}) - std::min({filled[0], filled[1], filled[2]});
+    EXPECT_GT(spread, 40) << "the digits are grey, not the picture's colours";
+    auto face = number->GetMaterial();
+    number->SetMaterial(nullptr);
+    Shot("stage-select-plain-digits");
+    const auto plain = digits();
+    EXPECT_LT(plain[3], filled[3] / 4) << "white digits would vanish on the light plate";
+    number->SetMaterial(face);
 
     SVC::Stage().CurrentStageId = 3;
     GimmickManager::I().LoadStageEntity(*SVC::Entity().GetStageEntity(1, 3));

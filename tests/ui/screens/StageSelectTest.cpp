@@ -220,7 +220,7 @@ TEST_F(StageSelectTest, ReturnFromAStageRestoresTheScrollPositionWithoutAnimatio
     EXPECT_NEAR(SVC::Common().StageSelectScrollPosY, 0.3f, 0.02f);
 }
 
-TEST_F(StageSelectTest, TappingAnOpenCellStartsTheStageAndALockedOneDoesNothing) {
+TEST_F(StageSelectTest, TappingAnOpenCellStartsTheStageAndALockedOneOnlyShakes) {
     SVC::Stage().UpdateStageState(1, 1, StageState::Clear);
     Enter(false);
     ASSERT_TRUE(WaitGenerated());
@@ -235,6 +235,21 @@ TEST_F(StageSelectTest, TappingAnOpenCellStartsTheStageAndALockedOneDoesNothing)
     Step(2);
     EXPECT_EQ(SoundCount("se_tap"), 1);
     EXPECT_EQ(SVC::Stage().CurrentStageId, 1);
+    EXPECT_EQ(SceneName(), GlobalSceneName::StageSelect);
+    // The tap is answered: the locked cell shakes (its body moves sideways and comes back).
+    auto* clips = locked->Object().GetComponent<lf::ui::ClipPlayer>();
+    ASSERT_NE(clips, nullptr);
+    EXPECT_TRUE(clips->IsPlaying(locked->LockedAnimeName));
+    lf::SceneObject* body = locked->Object().FindChild("Body");
+    ASSERT_NE(body, nullptr);
+    float furthest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        furthest = std::max(furthest, std::abs(body->GetTransform().LocalPosition().x));
+    }
+    EXPECT_GT(furthest, 5.0f);
+    EXPECT_FALSE(clips->IsPlaying(locked->LockedAnimeName));
+    EXPECT_NEAR(body->GetTransform().LocalPosition().x, 0.0f, 0.5f);
     EXPECT_EQ(SceneName(), GlobalSceneName::StageSelect);
 
     CellStage* open = Cell(2);

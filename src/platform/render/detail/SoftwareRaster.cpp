@@ -10,10 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/app/Processors.h"
 
 namespace lf::render::detail {
 
@@ -162,6 +169,13 @@ void FlatTable::Build(const Vertex& v, std::uint32_t k, bool add) {
     }
 }
 
+// floor(x) as an int for the texel coordinates (finite, far inside the int range): the same value as
+// std::floor, without the library call it costs on the baseline instruction set.
+inline int FloorInt(float x) {
+    const int i = static_cast<int>(x);
+    return i - (static_cast<float>(i) > x ? 1 : 0);
+}
+
 // The rows of a bilinear sample: the two texel rows around v and the weight of the lower one. Where v
 // does not change along a span (a picture drawn upright), this is worked out once per span.
 struct TexelRows {
@@ -172,7 +186,7 @@ struct TexelRows {
 inline TexelRows RowsAt(const TexelView& tv, float v) {
     const float ty = v * tv.fh - 0.5f;
     TexelRows r;
-    r.y0 = static_cast<int>(std::floor(ty));
+    r.y0 = FloorInt(ty);
     r.ay = ty - r.y0;
     r.y1 = std::clamp(r.y0 + 1, 0, tv.height - 1);
     r.y0 = std::clamp(r.y0, 0, tv.height - 1);
@@ -186,7 +200,7 @@ inline bool SampleBilinear(const TexelView& tv, float u, const TexelRows& rows, 
                            float& t2, float& t3, const std::uint8_t*& same) {
     const int tW = tv.width;
     float tx = u * tv.fw - 0.5f;
-    int x0 = static_cast<int>(std::floor(tx));
+    int x0 = FloorInt(tx);
     float ax = tx - x0, ay = rows.ay;
     int x1 = std::clamp(x0 + 1, 0, tW - 1);
     x0 = std::clamp(x0, 0, tW - 1);
@@ -242,6 +256,238 @@ inline const std::uint8_t* NearestTexel(const TexelView& tv, float u, float v) {
     int tx = std::clamp(static_cast<int>(u * tv.fw), 0, tv.width - 1);
     int ty = std::clamp(static_cast<int>(v * tv.fh), 0, tv.height - 1);
     return tv.texels + (static_cast<std::size_t>(ty) * tv.width + tx) * 4;
+}
+
+// Four channels side by side (r, g, b, a): the blends below work on a pixel's channels at once, with the
+// very operations, in the same order, that the per-channel functions above do on each (lane-wise IEEE
+// arithmetic gives the same results as scalar arithmetic), so they change no pixel. The compiler makes
+// vector instructions of them wherever the target has any.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using B4 = std::uint8_t __attribute__((vector_size(4)));
+
+// The four bytes of a pixel as floats, and back: std::clamp(x, 0, 255) lane by lane, then truncation to a
+// byte as static_cast does. SSE2 (every x86-64) converts and packs in a few instructions, where the
+// generic form goes lane by lane; its saturating packs give what the clamp gives for every finite value.
+#if defined(__SSE2__)
+inline F4 LoadPixel(const std::uint8_t* d) {
+    int word;
+    std::memcpy(&word, d, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+}
+inline void StorePixel(std::uint8_t* d, F4 x) {
+    __m128i i = _mm_cvttps_epi32(x);
+    i = _mm_packus_epi16(_mm_packs_epi32(i, i), i);
+    const int word = _mm_cvtsi128_si32(i);
+    std::memcpy(d, &word, 4);
+}
+#else
+inline F4 LoadPixel(const std::uint8_t* d) {
+    B4 b;
+    std::memcpy(&b, d, 4);
+    return __builtin_convertvector(__builtin_convertvector(b, I4), F4);
+}
+inline void StorePixel(std::uint8_t* d, F4 x) {
+    const F4 lo = {0, 0, 0, 0}, hi = {255, 255, 255, 255};
+    x = x < lo ? lo : x;
+    x = hi < x ? hi : x;
+    const B4 b = __builtin_convertvector(__builtin_convertvector(x, I4), B4);
+    std::memcpy(d, &b, 4);
+}
+#endif
+
+// "Over" with a source that covers the pixel with opacity al (below 0.999): `c` holds the source channels
+// times al and, in the alpha lane, al × 255; `keep` is 1 − al. The colour lanes are OverByte, the alpha
+// lane OverAlpha (its lower clamp cannot bind: every term is at least 0).
+inline void OverPixel(std::uint8_t* d, F4 c, float keep) {
+    StorePixel(d, c + LoadPixel(d) * keep + 0.5f);
+}
+
+// Calls pixel(i, tx) for pixel i and the following ones while the texel coordinate tx stays in [lo, hi),
+// stepping u by du from pixel to pixel (the state is copied in and out, so it stays in registers while
+// the pixels are written); returns the pixel after the run.
+template <class Pixel>
+inline int StepRun(int i, int count, float& u, float& tx, float du, float fw, float lo, float hi,
+                   Pixel pixel) {
+    float su = u, st = tx;
+    do {
+        pixel(i, st);
+        ++i;
+        su += du;
+        st = su * fw - 0.5f;
+    } while (i < count && st >= lo && st < hi);
+    u = su;
+    tx = st;
+    return i;
+}
+
+// The pixels of one filtered span drawn upright (v, so the two texel rows, the same along it) under one
+// flat colour. It goes by runs of pixels that fall between the same two texel columns: the run's four
+// texels are looked at once, and most runs at the magnifications backgrounds and plates are drawn at
+// lie inside an area of one colour, where each pixel is one store or one blend. u steps from pixel to
+// pixel exactly as the pixel-by-pixel loop steps it, so every pixel samples the same point and gets the
+// bytes SampleBilinear, WriteTinted and Blend would give it there.
+template <bool kAdditive>
+void DrawFilteredSpan(std::uint8_t* d, int count, float u, float du, const TexelView& tv,
+                      const TexelRows& rows, const TintTable& tint, const Vertex& colour) {
+    const int last = tv.width - 1;
+    const float fw = tv.fw, ay = rows.ay, oy = 1 - ay;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float k255 = 1.0f / 255;
+    const std::uint8_t* row0 = tv.texels + static_cast<std::size_t>(rows.y0) * tv.width * 4;
+    const std::uint8_t* row1 = tv.texels + static_cast<std::size_t>(rows.y1) * tv.width * 4;
+    const F4 tintLanes = {static_cast<float>(colour.r), static_cast<float>(colour.g),
+                          static_cast<float>(colour.b), static_cast<float>(colour.a)};
+    const float va = colour.a;
+    const I4 alphaLane = {0, 0, 0, -1};
+    float tx = u * fw - 0.5f;
+    for (int i = 0; i < count;) {
+        const int f = FloorInt(tx);
+        // The texel columns of this pixel, and the texel coordinates that give the same two: below 0 both
+        // are column 0, from the last column on both are the last.
+        const int x0 = std::clamp(f, 0, last), x1 = std::clamp(f + 1, 0, last);
+        const float lo = f < 0 ? -kInf : static_cast<float>(f);
+        const float hi = f < 0 ? 0.0f : f >= last ? kInf : static_cast<float>(f + 1);
+        const std::uint8_t *p00 = row0 + x0 * 4, *p10 = row0 + x1 * 4, *p01 = row1 + x0 * 4,
+                           *p11 = row1 + x1 * 4;
+        auto skip = [](int, float) {};
+        if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) {  // all four clear: nothing drawn
+            i = StepRun(i, count, u, tx, du, fw, lo, hi, skip);
+            continue;
+        }
+        if (std::memcmp(p00, p10, 4) == 0 && std::memcmp(p00, p01, 4) == 0 && std::memcmp(p00, p11, 4) == 0) {
+            // One texel colour: what the tint table makes of it, the same at every pixel of the run.
+            const float al = tint.alpha[p00[3]];
+            if (al < 0) {
+                i = StepRun(i, count, u, tx, du, fw, lo, hi, skip);
+                continue;
+            }
+            const float sr = tint.r[p00[0]], sg = tint.g[p00[1]], sb = tint.b[p00[2]];
+            if constexpr (kAdditive) {
+                i = StepRun(i, count, u, tx, du, fw, lo, hi, [=](int at, float) {
+                    std::uint8_t* px = d + static_cast<std::size_t>(at) * 4;
+                    px[0] = AddByte(px[0], sr, al);
+                    px[1] = AddByte(px[1], sg, al);
+                    px[2] = AddByte(px[2], sb, al);
+                });
+            } else if (al >= 0.999f) {
+                const std::uint8_t bytes[4] = {tint.opaqueR[p00[0]], tint.opaqueG[p00[1]],
+                                               tint.opaqueB[p00[2]], 255};
+                std::uint32_t word;
+                std::memcpy(&word, bytes, 4);
+                i = StepRun(i, count, u, tx, du, fw, lo, hi, [=](int at, float) {
+                    std::memcpy(d + static_cast<std::size_t>(at) * 4, &word, 4);
+                });
+            } else {
+                const F4 c = {sr * al, sg * al, sb * al, al * 255};
+                const float keep = tint.keep[p00[3]];
+                i = StepRun(i, count, u, tx, du, fw, lo, hi,
+                            [=](int at, float) { OverPixel(d + static_cast<std::size_t>(at) * 4, c, keep); });
+            }
+            continue;
+        }
+        // Four different texels: the filter's weights change from pixel to pixel. The colour lanes of the
+        // sum add up the weighted texels as SampleBilinear does; its alpha lane (texel "colour" 1) adds up
+        // the weights.
+        const float a00 = p00[3], a10 = p10[3], a01 = p01[3], a11 = p11[3];
+        const F4 c00 = {static_cast<float>(p00[0]), static_cast<float>(p00[1]), static_cast<float>(p00[2]),
+                        1},
+                 c10 = {static_cast<float>(p10[0]), static_cast<float>(p10[1]), static_cast<float>(p10[2]),
+                        1},
+                 c01 = {static_cast<float>(p01[0]), static_cast<float>(p01[1]), static_cast<float>(p01[2]),
+                        1},
+                 c11 = {static_cast<float>(p11[0]), static_cast<float>(p11[1]), static_cast<float>(p11[2]),
+                        1};
+        // The shaded sample at texel coordinate t (the flat colour times the sample over 255; the sample's
+        // alpha, sa, is the weight), false where the weights add up to nothing.
+        auto shade = [=](float t, F4& shaded, float& sa) {
+            // (Before the first column and from the last one on, a run spans several whole texel
+            // coordinates: the weight is each pixel's own.)
+            const float x = t - static_cast<float>(FloorInt(t)), ox = 1 - x;
+            const float w00 = ox * oy * a00, w10 = x * oy * a10, w01 = ox * ay * a01, w11 = x * ay * a11;
+            const F4 sum = c00 * w00 + c10 * w10 + c01 * w01 + c11 * w11;
+            const float weight = sum[3];
+            if (weight <= 0) return false;
+            shaded = tintLanes * (sum * (1.0f / weight)) * k255;
+            sa = va * weight * k255;
+            return true;
+        };
+        auto exact = [=](int at, float t) {
+            F4 shaded;
+            float sa;
+            if (!shade(t, shaded, sa)) return;
+            std::uint8_t* px = d + static_cast<std::size_t>(at) * 4;
+            if constexpr (kAdditive) {
+                Blend<true>(px, shaded[0], shaded[1], shaded[2], sa);
+            } else {
+                if (sa <= 0.5f) return;
+                const float al = std::min(sa, 255.0f) * (1.0f / 255);
+                if (al >= 0.999f) {
+                    const F4 opaque = {255, 255, 255, 255};
+                    StorePixel(px, alphaLane ? opaque : shaded + 0.5f);
+                } else {
+                    const F4 lane = {al, al, al, al};
+                    OverPixel(px, alphaLane ? lane * 255 : shaded * lane, 1 - al);
+                }
+            }
+        };
+        if constexpr (!kAdditive) {
+            if (std::memcmp(p00, p10, 4) == 0 && std::memcmp(p01, p11, 4) == 0) {
+                // Each row one colour (a vertical gradient, the inside of a shaded plate): the weights' share
+                // of the two columns cancels out, and only the float rounding of the sample changes along the
+                // run, by a relative few times 1e-7 (every term is positive: no cancellation). So where the
+                // run's first pixel keeps clear of every threshold and rounding boundary (by far more than
+                // that change can move a value), every pixel of the run rounds the same way it does; a pixel
+                // whose blended value comes near a boundary is worked out on its own.
+                F4 shaded;
+                float sa;
+                constexpr float kNear = 1.0f / 256;
+                auto nearWhole = [](F4 v) {
+                    const F4 frac = v - __builtin_convertvector(__builtin_convertvector(v, I4), F4);
+                    const I4 near = (frac < kNear) | (frac > 1 - kNear);
+                    return (near[0] | near[1] | near[2] | near[3]) != 0;
+                };
+                if (shade(tx, shaded, sa) && std::fabs(sa - 0.5f) > 0.01f) {
+                    if (sa <= 0.5f) {
+                        i = StepRun(i, count, u, tx, du, fw, lo, hi, skip);
+                        continue;
+                    }
+                    const float al = std::min(sa, 255.0f) * (1.0f / 255);
+                    if (std::fabs(al - 0.999f) > 1e-4f) {
+                        if (al >= 0.999f) {
+                            const F4 half = {0.5f, 0.5f, 0.5f, 0.5f}, opaque = {255, 255, 255, 255};
+                            const F4 v = shaded + 0.5f;
+                            if (!nearWhole(alphaLane ? half : v)) {
+                                std::uint8_t bytes[4];
+                                StorePixel(bytes, alphaLane ? opaque : v);
+                                std::uint32_t word;
+                                std::memcpy(&word, bytes, 4);
+                                i = StepRun(i, count, u, tx, du, fw, lo, hi, [=](int at, float) {
+                                    std::memcpy(d + static_cast<std::size_t>(at) * 4, &word, 4);
+                                });
+                                continue;
+                            }
+                        } else {
+                            const F4 lane = {al, al, al, al};
+                            const F4 c = alphaLane ? lane * 255 : shaded * lane;
+                            const float keep = 1 - al;
+                            i = StepRun(i, count, u, tx, du, fw, lo, hi, [=](int at, float t) {
+                                std::uint8_t* px = d + static_cast<std::size_t>(at) * 4;
+                                const F4 v = c + LoadPixel(px) * keep + 0.5f;
+                                if (nearWhole(v))
+                                    exact(at, t);
+                                else
+                                    StorePixel(px, v);
+                            });
+                            continue;
+                        }
+                    }
+                }
+            }
+        }
+        i = StepRun(i, count, u, tx, du, fw, lo, hi, exact);
+    }
 }
 
 // How a triangle's pixels are shaded: with or without a texture (nearest or filtered), added or drawn
@@ -348,6 +594,7 @@ class BandPool {
 };
 
 std::atomic<std::size_t> bandedCalls{0};
+std::atomic<std::size_t> texelRunSpans{0};
 
 int ThreadsFromEnvironment() {
     if (const char* env = std::getenv("LINEFUSE_RASTER_THREADS"); env && *env) {
@@ -355,19 +602,22 @@ int ThreadsFromEnvironment() {
         const long n = std::strtol(env, &end, 10);
         if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxBands));
     }
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, kMaxBands);
+    return std::clamp(app::UsableProcessors(), 1, kMaxBands);
 }
 
 }  // namespace
 
 int DefaultRasterThreads() {
-    static const int threads = ThreadsFromEnvironment();
-    return threads;
+    // Worked out at each device's creation (a system call), so it follows the affinity the process has then.
+    return ThreadsFromEnvironment();
 }
 
 std::size_t BandedCalls() {
     return bandedCalls.load(std::memory_order_relaxed);
+}
+
+std::size_t TexelRunSpans() {
+    return texelRunSpans.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -423,6 +673,7 @@ class SoftwareDevice final : public RenderDevice {
           bands_(std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxBands)),
           parallelMinPixels_(options.ParallelMinPixels >= 0 ? options.ParallelMinPixels
                                                             : kDefaultParallelMinPixels),
+          texelRuns_(options.TexelRuns),
           tables_(static_cast<std::size_t>(bands_)) {
         Allocate(w, h);
     }
@@ -656,6 +907,7 @@ class SoftwareDevice final : public RenderDevice {
             Bc[k] = e[k].c * sign;
             invA[k] = e[k].a != 0 ? 1.0f / A[k] : 0.0f;
         }
+        std::size_t runRows = 0;
         for (int y = minY; y <= maxY; ++y) {
             float py = y + 0.5f;
             // The row's span from the three edges: a pixel belongs to the triangle when its centre lies at or
@@ -704,6 +956,11 @@ class SoftwareDevice final : public RenderDevice {
                 const bool uprightRows = kShading == Shading::Filtered && pv.ax == 0;
                 TexelRows spanRows;
                 if (kShading == Shading::Filtered && uprightRows) spanRows = RowsAt(tv, vv);
+                if (kShading == Shading::Filtered && uprightRows && filteredTint && texelRuns_) {
+                    DrawFilteredSpan<kAdditive>(d, count, u, pu.ax, tv, spanRows, *filteredTint, v0);
+                    ++runRows;
+                    continue;
+                }
                 const float dr = flat ? 0 : pr.ax, dg = flat ? 0 : pg.ax, db = flat ? 0 : pb.ax,
                             da = flat ? 0 : pa.ax;
                 for (int i = 0; i < count; ++i, d += 4) {
@@ -734,6 +991,7 @@ class SoftwareDevice final : public RenderDevice {
                 }
             }
         }
+        if (runRows) texelRunSpans.fetch_add(runRows, std::memory_order_relaxed);
     }
 
     int w_ = 1, h_ = 1;
@@ -742,6 +1000,7 @@ class SoftwareDevice final : public RenderDevice {
     ClipRect clip_;
     const int bands_;
     const long parallelMinPixels_;
+    const bool texelRuns_;
     std::vector<Tables> tables_;  // one set per band
     std::vector<std::pair<int, int>> rowSpans_;
 };

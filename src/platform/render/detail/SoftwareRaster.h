@@ -3,6 +3,11 @@
 // +0.5, a top-left fill rule (shared edges are drawn once), barycentric colour and texture coordinates,
 // bilinear or nearest sampling, straight-alpha "over" and additive blending.
 //
+// Filtered pictures drawn upright under one colour (backgrounds, plates, glows) go by runs of pixels that
+// fall between the same texels: a run inside an area of one colour is one store or one blend per pixel,
+// and a pixel's channels are blended side by side in vector registers. Every pixel gets the bytes that
+// sampling and blending it on its own gives (TexelRuns = false draws that way, as the reference).
+//
 // Large draws are shared out over a small pool of threads: the rows of the picture are cut into
 // horizontal bands and each band draws every triangle of the call clipped to its own rows, so each pixel
 // is written by one thread, in call order, with the same arithmetic as on one thread: the picture is the
@@ -17,22 +22,28 @@
 namespace lf::render::detail {
 
 struct SoftwareRasterOptions {
-    // Bands a large draw is cut into: 0 takes LINEFUSE_RASTER_THREADS, else the machine's cores (at most
-    // 8); 1 draws on the calling thread only.
+    // Bands a large draw is cut into: 0 takes LINEFUSE_RASTER_THREADS, else the processors the process
+    // may run on (at most 8); 1 draws on the calling thread only.
     int Threads = 0;
     // A call is shared out only when its triangles' bounding boxes cover at least this many pixels (below
     // that, handing it to the pool costs more than it saves); negative: the built-in figure.
     long ParallelMinPixels = -1;
+    // Filtered pictures drawn upright under one colour go by runs of pixels that share their texels;
+    // false samples every pixel on its own (the same picture, slower: the reference the runs are held to).
+    bool TexelRuns = true;
 };
 
 std::unique_ptr<RenderDevice> CreateSoftwareDevice(int width, int height);
 std::unique_ptr<RenderDevice> CreateSoftwareDevice(int width, int height,
                                                    const SoftwareRasterOptions& options);
 
-// The number of bands a device made with Threads = 0 uses (after LINEFUSE_RASTER_THREADS).
+// The number of bands a device made with Threads = 0 uses (LINEFUSE_RASTER_THREADS, else the processors
+// the process may run on now).
 int DefaultRasterThreads();
 
 // How many draw calls this process has shared out over bands so far (for tests and statistics).
 std::size_t BandedCalls();
+// How many rows of triangles this process has drawn by texel runs so far (for tests and statistics).
+std::size_t TexelRunSpans();
 
 }  // namespace lf::render::detail
