@@ -328,9 +328,11 @@ if p.get("clearFrames"):
     w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
       f"{p.get('clearFrameCpuP50Ms', 0):.2f} ms | {p.get('clearFrameCpuMaxMs', 0):.2f} ms |")
 w("")
-w("A stage's first frame used to read the level's 640 x 1136 picture (10-16 ms) and its piece of music")
-w("(5-8 ms); start-up now reads the six level pictures and the music on a worker while it waits for the")
-w("network (src/core/AssetPreloader.h), so the first frames find them loaded.")
+w("A stage's first frame used to decode the level's 640 x 1136 picture (10-16 ms) and read its piece of")
+w("music (6 MB, 5-8 ms); start-up now decodes the six level pictures on a worker while it waits for the")
+w("network (src/core/AssetPreloader.h), and music files are mapped into memory instead of read")
+w("(src/platform/audio/AudioClip.h), so the first frames find the picture loaded and the music costs")
+w("next to nothing.")
 w("")
 
 w("## Saving the player data")

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "audio/TQAudioManager.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/ResourceRegistry.h"
 #include "util/ResourcesData.h"
@@ -14,44 +12,34 @@ std::vector<std::string> AssetPreloader::PicturePaths() {
     return paths;
 }
 
-std::vector<std::string> AssetPreloader::MusicPaths() {
-    std::vector<std::string> paths{TQAudioManager::BgmPathPrefix + ResourcesData::BgmCommon};
-    for (int n = 0; n < ResourcesData::BgmStageIdMax; ++n)
-        paths.push_back(TQAudioManager::BgmPathPrefix + ResourcesData::GetStageBgm(n));
-    return paths;
-}
-
 void AssetPreloader::OnFirstActivate() {
-    // The registry reads music through the audio clips' loader, which is set when audio starts; setting it
-    // here too keeps the worker independent of that order.
-    lf::AudioClip::InstallLoader();
-    reading_ =
-        std::async(std::launch::async, [stop = stop_, pictures = PicturePaths(), music = MusicPaths()] {
-            ReadAhead r;
-            for (const std::string& path : pictures) {
-                if (stop->load()) return r;
-                r.Pictures.emplace_back(path, lf::ResourceRegistry::LoadWithoutKeeping<lf::Texture>(path));
-            }
-            for (const std::string& path : music) {
-                if (stop->load()) return r;
-                r.Music.emplace_back(path, lf::ResourceRegistry::LoadWithoutKeeping<lf::AudioClip>(path));
-            }
-            return r;
-        });
+    // The worker holds the shared state only while it runs; the component waits for it before it goes.
+    reading_ = std::async(std::launch::async, [shared = shared_.get(), pictures = PicturePaths()] {
+        for (const std::string& path : pictures) {
+            if (shared->Stop.load()) return;
+            auto picture = lf::ResourceRegistry::LoadWithoutKeeping<lf::Texture>(path);
+            std::lock_guard lock(shared->Lock);
+            shared->Finished.emplace_back(path, std::move(picture));
+        }
+    });
 }
 
 void AssetPreloader::OnFrame() {
-    if (done_ || !reading_.valid() || reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    const ReadAhead read = reading_.get();
-    auto keep = [this](const std::string& path, const auto& resource) {
-        if (resource && lf::ResourceRegistry::KeepIfAbsent(path, resource) == resource) ++kept_;
-    };
-    for (const auto& [path, picture] : read.Pictures) keep(path, picture);
-    for (const auto& [path, clip] : read.Music) keep(path, clip);
-    done_ = true;
+    if (done_ || !reading_.valid()) return;
+    const bool finished = reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    std::vector<std::pair<std::string, std::shared_ptr<lf::Texture>>> ready;
+    {
+        std::lock_guard lock(shared_->Lock);
+        ready.swap(shared_->Finished);
+    }
+    for (const auto& [path, picture] : ready)
+        if (picture && lf::ResourceRegistry::KeepIfAbsent(path, picture) == picture) ++kept_;
+    if (finished) {
+        reading_.get();
+        done_ = true;
+    }
 }
 
 void AssetPreloader::OnDestroy() {
-    stop_->store(true);
+    shared_->Stop.store(true);
 }

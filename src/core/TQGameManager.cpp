@@ -229,8 +229,8 @@ lf::Routine TQGameManager::InitGameSettings() {
         TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
         co_return;
     }
-    // While start-up waits for the disk and the network, a worker reads what the first screens and
-    // stages show.
+    // While start-up waits for the disk and the network, a worker decodes the pictures the first screens
+    // and stages show.
     Object().AddComponent<AssetPreloader>();
     WireDataManager();
     lf::Routine Copy = Data->CopyDataFile();

@@ -1,9 +1,10 @@
 // Reading ahead at start-up, through the real start-up against the content server: once it is done, the
-// level pictures and the music are kept, they are the same pictures the main thread would have read, and
-// the first frames of a stage read no picture and no music (a picture taken away again is read there,
-// which shows that the count sees such reads).
+// level pictures are kept, they are the same pictures the main thread would have read, and the first
+// frames of a stage read no picture (a picture taken away again is read there, which shows that the count
+// sees such reads) and map their music rather than read it.
 #include <gtest/gtest.h>
 
+#include "audio/TQAudioManager.h"
 #include "core/AssetPreloader.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityService.h"
@@ -14,6 +15,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "scenes/InGameScene.h"
+#include "services/CommonService.h"
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
@@ -47,7 +49,7 @@ class AssetPreloaderTest : public content_fixture::ContentServerFixture {
     }
 };
 
-TEST_F(AssetPreloaderTest, StartUpReadsThePicturesAndTheMusicSoTheFirstFramesOfAStageReadNone) {
+TEST_F(AssetPreloaderTest, StartUpReadsThePicturesSoTheFirstFramesOfAStageReadNone) {
     StartServer();
     BeginRun(5.0);
     ASSERT_TRUE(StepUntil([] { return OnScene("Title"); }));
@@ -65,17 +67,15 @@ TEST_F(AssetPreloaderTest, StartUpReadsThePicturesAndTheMusicSoTheFirstFramesOfA
         EXPECT_EQ(picture->Width(), read->Width()) << path;
         EXPECT_TRUE(picture->Pixels() == read->Pixels()) << path;
     }
-    for (const std::string& path : AssetPreloader::MusicPaths()) {
-        auto clip = ResourceRegistry::FindRegistered<lf::AudioClip>(path);
-        ASSERT_NE(clip, nullptr) << path;
-        EXPECT_GT(clip->Frames(), 44100u) << path;  // pieces of music, not silence
-    }
-
     const auto pictures = ResourceRegistry::LoadsOnFind<lf::Texture>();
-    const auto music = ResourceRegistry::LoadsOnFind<lf::AudioClip>();
     PlayStageFrames(5);
     EXPECT_EQ(ResourceRegistry::LoadsOnFind<lf::Texture>(), pictures);
-    EXPECT_EQ(ResourceRegistry::LoadsOnFind<lf::AudioClip>(), music);
+    // The stage's music plays from its mapped file.
+    const std::string music = TQAudioManager::BgmPathPrefix + SVC::Common().GetStageBgm();
+    auto clip = ResourceRegistry::FindRegistered<lf::AudioClip>(music);
+    ASSERT_NE(clip, nullptr) << music;
+    EXPECT_TRUE(clip->IsMapped());
+    EXPECT_GT(clip->Frames(), 44100u);
 
     // Without the level's picture kept, the same stage reads it in its first frames.
     ASSERT_TRUE(ResourceRegistry::Unregister<lf::Texture>(ResourcesData::GetLevelBgPath(1)));
