@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/dao/BaseDAO.h"
+#include "data/master/MasterErrorLog.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
 #include "platform/io/Zip.h"
@@ -36,7 +37,17 @@ lf::Routine TQParseManager::RunRead(std::function<MasterFileCheck::Outcome()> Re
         AbstructDAO::Batch Session(AbstructDAO::Batch::Kind::WholeOnly);
         With->Stored = ReadStoredMaster(GetBaseDAO);
         Finish(Type, Guarded(Read, Type), GetBaseDAO, Outcome);
-        Session.Commit();
+        // The tables were written inside this session, so only its commit puts them on the disk (a full
+        // disk says so here, not earlier): a failed commit is a file that was not stored.
+        if (Session.Commit() != 0 && Outcome.Succeeded) {
+            Outcome.Succeeded = false;
+            Outcome.TablesWritten = 0;
+            Outcome.TablesFailed = 1;
+            Outcome.Problem.File = std::string(MasterTables::FileName(Type));
+            Outcome.Problem.Message = "the file could not be stored (the transaction failed); nothing of it was stored";
+            Outcome.FirstError = Outcome.Problem.Text();
+            MasterErrorLog::Error("master data: " + Outcome.FirstError);
+        }
     } else {
         With->Stored = ReadStoredMaster(GetBaseDAO);
         // The worker reads the job in this frame by pointer (the routine waits for it; an owning capture
