@@ -5,8 +5,8 @@
 #
 #   scripts/replay-check.sh [BUILD_DIR]      (default build/release)
 #
-# Environment: REPLAY_STAGES (default 19,42,48,53,55,60), REPLAY_RUNS (runs per stage and mode, default 3),
-# REPLAY_DELAY_MS (the version file's delay, default 1500), REPLAY_BUSY (busy processes of the loaded mode,
+# Environment: REPLAY_STAGES (default 19,42,48,53,55,60; ranges as 1-60), REPLAY_RUNS (runs per stage and
+# mode, default 3), REPLAY_DELAY_MS (the version file's delay, default 1500; 0: none), REPLAY_BUSY (busy processes of the loaded mode,
 # default 8; 0 runs the quiet mode only), REPLAY_OUT (a file for the JSON lines, default none).
 # Prints one line per replay and a summary per mode; exits 0 when every replay cleared on the verifier's
 # frame, 1 otherwise. All traffic stays on 127.0.0.1; the busy processes are ended on exit.
@@ -42,11 +42,23 @@ while read -r stage _ _ _ frames _; do
 done < <("$build/linefuse" --headless --verify-content "$root/content" --verify-stages "$stages" --jobs 3 2>/dev/null)
 
 "$build/linefuse-publish" "$root/content" --out "$work/prd" >/dev/null
+fault=()
+[[ "$delay" -gt 0 ]] && fault=(--fault "/prd/version.json.encrypted.zip=delay:$delay")
 coproc SERVER { exec "$build/linefuse-content" --root "$work/prd" --keystore "$build/resources/Data.bytes" \
-  --port 0 --fault "/prd/version.json.encrypted.zip=delay:$delay" 2>/dev/null; }
+  --port 0 "${fault[@]}" 2>/dev/null; }
 server_pid=$SERVER_PID
 read -r -t 10 line <&"${SERVER[0]}" || { echo "replay-check: the content server did not start" >&2; exit 1; }
 port="${line##*:}"
+
+# 3,5,10-14 -> 3 5 10 11 12 13 14
+stage_list=()
+for part in ${stages//,/ }; do
+  if [[ "$part" == *-* ]]; then
+    for ((n = ${part%-*}; n <= ${part#*-}; n++)); do stage_list+=("$n"); done
+  else
+    stage_list+=("$part")
+  fi
+done
 
 failed=0
 modes=(0)
@@ -54,7 +66,7 @@ modes=(0)
 for mode in "${modes[@]}"; do
   for ((i = 0; i < mode; i++)); do (while :; do :; done) & busy_pids+=($!); done
   same=0 total=0
-  for stage in ${stages//,/ }; do
+  for stage in "${stage_list[@]}"; do
     name="$(printf '%04d' "$stage")"
     for ((r = 1; r <= runs; r++)); do
       data="$work/data-$mode-$stage-$r"
@@ -72,12 +84,15 @@ for mode in "${modes[@]}"; do
       [[ -n "$clear" ]] && outcome="cleared after $clear frames"
       echo "busy $mode stage $stage run $r: $outcome (verifier ${want:-?}; ${all:-?} frames in all, start-up $(( ${all:-0} - ${played:-0} )))"
       printf '{"busy":%d,"stage":%d,"run":%d,"clear":%s,"verifier":%s,"frames":%s,"stageFrames":%s,"same":%s}\n' \
-        "$mode" "$stage" "$r" "${clear:-null}" "${want:-null}" "${all:-null}" "${played:-null}" "$ok" >>"$out"
+        "$mode" "$stage" "$r" "${clear:-null}" "${want:-null}" "${all:-null}" "${played:-null}" "$ok" >>"$work/replays.jsonl"
       rm -rf "$data"
     done
   done
   stop_busy
   echo "busy $mode: $same of $total replays cleared on the verifier's frame (version file delayed ${delay} ms)"
+  # Stages with a replay off the verifier's frame.
+  [[ "$same" -eq "$total" ]] || echo "busy $mode: stages off: $(grep "\"busy\":$mode," "$work/replays.jsonl" | grep '"same":false' | sed 's/.*"stage":\([0-9]*\).*/\1/' | sort -un | tr '\n' ' ')"
   [[ "$same" -eq "$total" ]] || failed=1
 done
+cat "$work/replays.jsonl" >>"$out"
 exit "$failed"
