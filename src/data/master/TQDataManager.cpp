@@ -17,6 +17,7 @@
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
 #include "platform/app/Termination.h"
+#include "platform/db/Database.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -107,6 +108,11 @@ void TQDataManager::SetTimeOutSecondsForTests(double Seconds) {
     gTimeOutOverride = Seconds;
 }
 
+void TQDataManager::ResetForTests() {
+    OnReadyOverride = nullptr;
+    gTimeOutOverride = 0.0;
+}
+
 void TQDataManager::OnCreate() {
     TQSingleton<TQDataManager>::OnCreate();
     if (Object().IsDestroying()) return;  // a duplicate brought in by re-entering the first scene
@@ -188,7 +194,8 @@ bool TQDataManager::InitPlayerDAO() {
     PlayerAnalyticsDAO = std::move(Analytics);
     storageTrouble_ = lf::db::ErrorKind::None;
     playerLoaded_ = true;
-    if (lf::app::HeadlessReport::Has("databaseTrouble")) lf::app::HeadlessReport::Set("databaseTrouble", "none");
+    if (lf::app::HeadlessReport::Has("databaseTrouble"))
+        lf::app::HeadlessReport::Set("databaseTrouble", "none");
     return true;
 }
 
@@ -209,7 +216,8 @@ lf::Routine TQDataManager::OpenPlayerData() {
         if (Report.Notice) {
             SetPhase("storage");
             auto Seen = std::make_shared<bool>(false);
-            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()), GlobalWord::OkBtnWord,
+            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()),
+                          GlobalWord::OkBtnWord,
                           GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()),
                           [Seen] { *Seen = true; });
             while (!*Seen && Report.NoticeShowing && Report.NoticeShowing()) co_await lf::NextFrame{};
@@ -223,7 +231,8 @@ bool TQDataManager::LoadPlayerRecords() {
     (void)lf::db::TakeStorageTrouble();
     GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
     GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
-    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity, PlayerAnalyticsEntity::TableName);
+    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity,
+                                           PlayerAnalyticsEntity::TableName);
     storageTrouble_ = lf::db::TakeStorageTrouble();
     if (storageTrouble_ == lf::db::ErrorKind::None) return true;
     TQAdvancedDebugLog::LogWarning(std::string("database: the player's records could not be read: ") +
@@ -260,7 +269,8 @@ void TQDataManager::OnSaveFailed(lf::db::ErrorKind Kind) {
 int TQDataManager::BuiltInLanguage() const {
     if (playerLoaded_ && TQDataManagerModel) {
         const ::PlayerEntity& Player = TQDataManagerModel->PlayerEntity.Peek();
-        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType)) return Player.LanguageType;
+        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType))
+            return Player.LanguageType;
     }
     return GlobalWord::SystemLanguage();
 }
@@ -279,7 +289,7 @@ void TQDataManager::SetPhase(const std::string& Phase) {
 }
 
 int TQDataManager::Language() const {
-    return TQDataManagerModel ? TQDataManagerModel->PlayerEntity.Peek().LanguageType : 0;
+    return BuiltInLanguage();
 }
 
 lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
@@ -288,7 +298,8 @@ lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
     (void)lf::db::TakeStorageTrouble();
     request_ = std::make_unique<lf::net::WebRequest>(
         TQDataManagerModel->GetDownloadURL(Type),
-        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
+        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(),
+                            .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
     // The signature travels beside its file, at the same time.
     signatureRequest_.reset();
     if (!publicKey_.empty())
@@ -424,7 +435,8 @@ lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
     }
 }
 
-lf::Routine TQDataManager::OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response, DownloadTypes Type) {
+lf::Routine TQDataManager::OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response,
+                                                  DownloadTypes Type) {
     bool Parsed = false;
     const StepClock::time_point ParseSince = StepClock::now();
     (void)Type;
@@ -503,8 +515,9 @@ void TQDataManager::FailReadMasterData(const MasterFileProblem& Problem) {
     if (ReportStorageTroubleInstead()) return;
     SetPhase("unreadable");
     lf::app::HeadlessReport::Set("startupProblem", Problem.Text());
-    const int Lang = Language();
-    ReportFailure(GlobalWord::FailReadMasterdataWord(Lang), GlobalWord::FailReadMasterdataBtnWord(Lang), {});
+    const int Lang = BuiltInLanguage();
+    ReportFailure(GlobalWord::In(GlobalWord::FailReadMasterdataWord, Lang),
+                  GlobalWord::In(GlobalWord::FailReadMasterdataBtnWord, Lang), {});
 }
 
 void TQDataManager::FailServerTime(std::function<void()> Retry) {
@@ -522,12 +535,14 @@ bool TQDataManager::ReportStorageTroubleInstead() {
     lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
     lf::Handle<TQDataManager> Self(this);
     ShowStorageTrouble(Trouble, [Self] {
-        if (TQDataManager* Manager = Self.Get()) Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+        if (TQDataManager* Manager = Self.Get())
+            Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
     return true;
 }
 
-void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button,
+                                  std::function<void()> Retry) {
     if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
     Report.Failed(Title, Button, [Self, Retry = std::move(Retry)] {
@@ -573,6 +588,9 @@ lf::Routine TQDataManager::DoInitData() {
 
 void TQDataManager::OnInitDataFinished() {
     if (Report.InitDataFinished) Report.InitDataFinished();
+    // Key derivations are the costliest step of opening the database; a process makes one.
+    lf::app::HeadlessReport::Set("keyDerivations",
+                                 static_cast<std::int64_t>(lf::db::KeyDerivationCount() + lf::db::TextKeyCount()));
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();
