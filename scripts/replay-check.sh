@@ -41,7 +41,10 @@ while read -r stage _ _ _ frames _; do
   [[ "$stage" =~ ^[0-9]+$ && "$frames" =~ ^[0-9]+$ ]] && verifier[$stage]=$frames
 done < <("$build/linefuse" --headless --verify-content "$root/content" --verify-stages "$stages" --jobs 3 2>/dev/null)
 
-"$build/linefuse-publish" "$root/content" --out "$work/prd" >/dev/null
+# Published as the build publishes (signed when the build's key store asks for signed files).
+signing_key="$(sed -n 's/^LINEFUSE_SIGNING_KEY:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+"$build/linefuse-publish" "$root/content" --out "$work/prd" --keystore "$build/resources/Data.bytes" \
+  ${signing_key:+--signing-key "$signing_key"} >/dev/null
 fault=()
 [[ "$delay" -gt 0 ]] && fault=(--fault "/prd/version.json.encrypted.zip=delay:$delay")
 coproc SERVER { exec "$build/linefuse-content" --root "$work/prd" --keystore "$build/resources/Data.bytes" \
