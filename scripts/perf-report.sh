@@ -10,7 +10,9 @@
 #   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
 #      and one tour with a clear): frame times with drawing, and the worst frame of the clear with its
 #      result popup, unlocks and saves,
-#   5. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
+#   5. the build fan-out: the objects that depend on the engine's component header, and the programs that
+#      relink when a source of each layer changes (from the build graph, nothing rebuilt),
+#   6. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
 #      (scripts/replay-check.sh): clear frames against the verifier's,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
@@ -95,6 +97,37 @@ LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LI
   LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn.log" 2>&1 || {
   echo "perf: the drawn play session failed:" >&2; grep -v '^\[Log\]' "$work/drawn.log" | tail -n 30 >&2; exit 1; }
+
+echo "perf: build fan-out" >&2
+# What one change rebuilds in this tree, read from the build graph and the compilers' dependency records
+# (nothing is rebuilt): the objects that depend on the engine's component header, and for a source of each
+# layer the programs that relink (those whose link inputs hold that layer's library).
+python3 - "$build" "$root" >"$work/fanout.json" <<'FANOUT'
+import json, re, subprocess, sys
+build, root = sys.argv[1:3]
+def ninja(*args):
+    return subprocess.run(["ninja", "-C", build, *args], capture_output=True, text=True).stdout
+deps = {}
+current = None
+for line in ninja("-t", "deps").splitlines():
+    if line and not line.startswith(" "):
+        m = re.match(r"(\S+\.o):", line)
+        current = m.group(1) if m else None
+        if current:
+            deps[current] = []
+    elif current and line.strip():
+        deps[current].append(line.strip())
+component = [o for o, d in deps.items() if any(x.endswith("platform/scene/Component.h") for x in d)]
+programs = [t.split(":")[0] for t in ninja("-t", "targets", "all").splitlines()
+            if ": CXX_EXECUTABLE_LINKER" in t]
+layers = ["util", "data", "audio", "services", "game", "ui", "core", "debug", "scenes", "app"]
+relink = {}
+for layer in layers:
+    lib = f"liblinefuse_{layer}.a"
+    relink[layer] = sorted(p for p in programs if lib in ninja("-t", "inputs", p).split())
+json.dump({"objects": len(deps), "component": len(component), "programs": sorted(programs), "relink": relink},
+          sys.stdout)
+FANOUT
 
 echo "perf: recorded solutions replayed with a slow start-up, quiet and beside busy processes" >&2
 REPLAY_OUT="$work/replays.jsonl" "$root/scripts/replay-check.sh" "$build" >"$work/replays.log" 2>&1 || true
@@ -381,6 +414,20 @@ w("")
 w(f"- first tenth of the session (median of the samples taken after each play): {p['rssFirstTenthMiB']:.1f} MiB")
 growth = (p['rssLastTenthMiB'] - p['rssFirstTenthMiB']) / p['rssFirstTenthMiB'] * 100
 w(f"- last tenth: {p['rssLastTenthMiB']:.1f} MiB ({growth:+.1f} % against the first tenth; the soak's limit is +5 %); highest sample: {p['rssMaxMiB']:.1f} MiB")
+w("")
+w("## Build fan-out: what one change rebuilds")
+w("")
+fan = json.load(open(os.path.join(work, "fanout.json")))
+w("Read from this tree's build graph and the compilers' dependency records (the figures depend on the test")
+w("folders the tree compiles). Each layer of the game is its own library, linking only the one below it,")
+w("so a change relinks only the programs that use its layer (docs/architecture.md).")
+w("")
+w(f"- objects that depend on `src/platform/scene/Component.h`: {fan['component']} of {fan['objects']}")
+w("")
+w("| a source of the layer changes | programs that relink |")
+w("|---|---|")
+for layer, progs in fan["relink"].items():
+    w(f"| {layer} | {len(progs)} of {len(fan['programs'])}: {', '.join(progs)} |")
 w("")
 w("## Reproducing")
 w("")
