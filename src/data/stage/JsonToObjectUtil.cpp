@@ -74,14 +74,17 @@ constexpr std::size_t kMaxDocumentDepth = 128;
 
 }  // namespace
 
-std::vector<Json> JsonToObjectUtil::GetJsonObjects(const Json& document, std::string_view key) {
-    std::vector<Json> entries;
-    if (!document.is_object()) return entries;
+std::span<const Json> JsonToObjectUtil::EntriesOf(const Json& document, std::string_view key) {
+    if (!document.is_object()) return {};
     auto list = document.find(key);
-    if (list == document.end() || !list->is_array()) return entries;
-    entries.reserve(list->size());
-    for (const Json& entry : *list) entries.push_back(entry);
-    return entries;
+    if (list == document.end() || !list->is_array()) return {};
+    const Json::array_t& entries = list->get_ref<const Json::array_t&>();
+    return {entries.data(), entries.size()};
+}
+
+std::vector<Json> JsonToObjectUtil::GetJsonObjects(const Json& document, std::string_view key) {
+    const std::span<const Json> entries = EntriesOf(document, key);
+    return {entries.begin(), entries.end()};
 }
 
 std::optional<ObjectVO> JsonToObjectUtil::JsonToObjectVO(const Json& entry) {

@@ -227,6 +227,14 @@ TEST(JsonToObjectUtil, CollectsListEntriesInOrder) {
     EXPECT_EQ(JsonToObjectUtil::GetJsonObjects(document, "gimmicks").size(), 1u);
     EXPECT_TRUE(JsonToObjectUtil::GetJsonObjects(document, "hints").empty());  // present but not a list
     EXPECT_TRUE(JsonToObjectUtil::GetJsonObjects(document, "missing").empty());
+    // The same entries in place, not copies.
+    const auto inPlace = JsonToObjectUtil::EntriesOf(document, "colors");
+    ASSERT_EQ(inPlace.size(), 2u);
+    EXPECT_EQ(&inPlace[1], &document["colors"][1]);
+    EXPECT_EQ(inPlace[1], colors[1]);
+    for (const char* key : {"hints", "missing", "extra2"})
+        EXPECT_TRUE(JsonToObjectUtil::EntriesOf(document, key).empty()) << key;
+    EXPECT_TRUE(JsonToObjectUtil::EntriesOf(lf::Json::array({1}), "colors").empty());
 }
 
 TEST(JsonToObjectUtil, DocumentsWithoutEntries) {
