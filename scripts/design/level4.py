@@ -122,6 +122,25 @@ def s65():
     return s
 
 
+@stage(66)
+def s66():
+    # Hand-off: with the gap in its road closed, the red ball runs into the blue square, pushes it off the
+    # ledge into the cup below and drops in after it, where both find their partners.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 2.4, -1.3, 1.7)                # the upper road
+    s.ball(-2.8, 2.5, 1)
+    slab(s, -0.7, 1.62, 0.6, 1.2)                # the lower road, past the gap
+    s.block(1.2, 1.02, 1.2, 0.3, rot=-9)         # the ledge the square waits on
+    s.square(1.58, 1.33, 2, rot=-9)
+    s.cup(2.1, -1.6, 1.6, 0.9)
+    s.ball(1.6, -1.85, 1)
+    s.square(2.6, -1.87, 2)
+    s.wall(3.1, -2.05, 2.0)
+    s.stroke(20, [(-1.5, 1.85), (-0.95, 1.8), (-0.4, 1.75)])
+    return s
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
