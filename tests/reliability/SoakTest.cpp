@@ -76,11 +76,16 @@ using lf::testing::kAddressSanitizer;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The memory the program holds itself: resident pages less those backed by files or shared. Music is
+// mapped from its files, and how much of a 6 MB piece is resident depends on what has played lately (the
+// kernel may drop such pages and read them again): counted, it showed as a growth of 5 to 7 % from one
+// run to the next without any leak.
 double ResidentMiB() {
     std::ifstream In("/proc/self/statm");
-    long Size = 0, Resident = 0;
-    In >> Size >> Resident;
-    return static_cast<double>(Resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    long Size = 0, Resident = 0, Shared = 0;
+    In >> Size >> Resident >> Shared;
+    return static_cast<double>(Resident - Shared) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 // CPU time of the calling thread.
@@ -390,11 +395,14 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
             Opt = O;
         });
         ASSERT_EQ(StageRunner::Install(Opt), StageRunner::Mode::Installed);
-        // Up to a minute of game time per play; the network of the start-up gets real time.
+        // Up to a minute of game time per play, counted from the stage's first frame as single-stage runs
+        // count it (start-up may take thousands of frames on a loaded machine); the network of the
+        // start-up gets real time.
         const auto PlayDeadline = Clock::now() + std::chrono::seconds(30);
         int Frames = 0;
         int InGameFrames = 0;
-        while (!StageRunner::IsCleared() && Frames < 3600 && Clock::now() < PlayDeadline) {
+        while (!StageRunner::IsCleared() && StageRunner::StageFrames() < 3600 &&
+               (StageRunner::IsStageStarted() || Clock::now() < PlayDeadline)) {
             const bool StageLoaded = OnScene("InGame");
             const auto Begin = Clock::now();
             const double CpuBegin = ThreadCpuMs();
