@@ -141,6 +141,71 @@ def s66():
     return s
 
 
+@stage(67)
+def s67():
+    # One lever, two turns: the red ball tips the balanced line to the right and rolls off to its cup;
+    # the line swings back and the later blue ball tips it to the left, into the other cup.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, 3.1, 2.4, 1.15, 1.9)                 # the red ball's short, steep shelf
+    s.ball(2.8, 2.65, 1)
+    s.wall(0.45, 0.4, 2.6)
+    slab(s, -3.1, 2.2, -1.15, 2.0)               # the blue ball's long, gentle shelf
+    s.ball(-2.8, 2.42, 2)
+    s.wall(-0.45, 0.4, 2.6)
+    s.block(0.0, -1.0, 0.3, 0.3)                 # the lever's peg
+    s.block(1.25, -1.3, 0.3, 0.3)                # stops under both arms
+    s.block(-1.25, -1.3, 0.3, 0.3)
+    s.cup(2.4, -2.7, 1.3, 0.9)
+    s.ball(2.6, -2.95, 1)
+    s.cup(-2.4, -2.7, 1.3, 0.9)
+    s.ball(-2.6, -2.95, 2)
+    s.wall(3.1, -3.2, -0.8)
+    s.wall(-3.1, -3.2, -0.8)
+    s.stroke(20, [(-1.5, -0.7), (-0.5, -0.7), (0.5, -0.7), (1.5, -0.7)])
+    return s
+
+
+@stage(68)
+def s68():
+    # The belt feeds a lever: the belt carries the ball off its end onto the left arm of a balanced line,
+    # which tips it back under the belt into the cup.
+    s = stagekit.Stage()
+    s.floor()
+    s.belt(-0.9, 1.0, 3.2, 2.4, rot=-6)          # running to the right, a little downhill
+    s.ball(-2.1, 1.55, 1)
+    s.wall(-2.75, 1.2, 2.1)                      # the belt's back stop
+    s.block(2.2, -0.6, 0.3, 0.3)                 # the lever's peg
+    s.block(1.35, -0.95, 0.3, 0.3)               # stops under both arms
+    s.block(2.95, -0.95, 0.3, 0.3)
+    s.cup(0.35, -2.4, 1.4, 0.9)
+    s.ball(-0.05, -2.65, 1)
+    s.wall(3.15, -0.7, 1.6, w=0.1)
+    s.stroke(20, [(1.2, -0.3), (1.8, -0.3), (2.4, -0.3), (3.0, -0.3)])
+    return s
+
+
+@stage(69)
+def s69():
+    # Over the kerb and onto the lever: a ramp line takes the ball over the kerb at its road's end, and
+    # a balanced line below tips under it into the cup.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 3.3, 0.5, 1.74)                # the road, down to the right
+    s.ball(-2.8, 3.45, 1)
+    s.block(0.35, 1.88, 0.3, 0.4)                # the kerb at the road's end
+    s.wall(1.85, 0.3, 2.6)                       # the ball flies into this wall and drops
+    s.block(1.0, -0.6, 0.3, 0.3)                 # the lever's peg
+    s.block(-0.05, -0.95, 0.3, 0.3)              # stops under both arms
+    s.block(2.05, -0.95, 0.3, 0.3)
+    s.cup(2.55, -2.4, 1.2, 0.9)
+    s.ball(2.75, -2.65, 1)
+    s.wall(3.15, -2.85, -0.3, w=0.1)
+    s.stroke(20, [(-0.45, 2.3), (0.15, 2.33), (0.75, 2.36)])
+    s.stroke(30, [(-0.2, -0.3), (0.6, -0.3), (1.4, -0.3), (2.2, -0.3)])
+    return s
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
