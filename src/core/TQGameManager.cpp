@@ -29,6 +29,7 @@
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupMasterLoadError.h"
+#include "ui/screens/BackNavigation.h"
 #include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
@@ -68,6 +69,8 @@ void TQGameManager::OnCreate() {
         return;
     }
     WireHooks();
+    // Escape and a phone's back key lead back for the whole run.
+    if (!Object().GetComponent<BackNavigation>()) Object().AddComponent<BackNavigation>();
 }
 
 void TQGameManager::OnDestroy() {
@@ -129,7 +132,8 @@ void TQGameManager::WireDataManager() {
         Stage.CacheCellLevelInfoDict();
         Stage.InitFirstCellLevel();
     };
-    Data->Report.Failed = [](const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+    Data->Report.Failed = [](const std::string& Title, const std::string& Button,
+                             std::function<void()> Retry) {
         PopupMasterLoadError::ShowIfPossible(
             [Retry = std::move(Retry)] {
                 PopupMasterLoadError::HideIfNeeded();
@@ -138,8 +142,8 @@ void TQGameManager::WireDataManager() {
             Title, Button);
     };
     Data->Report.ForceUpdate = [](const std::string& Link) { ShowForceUpdatePopup(Link); };
-    Data->Report.Notice = [](const std::string& Title, const std::string& Button, const std::string& Description,
-                             std::function<void()> OnTap) {
+    Data->Report.Notice = [](const std::string& Title, const std::string& Button,
+                             const std::string& Description, std::function<void()> OnTap) {
         PopupMasterLoadError::ShowIfPossible(
             [OnTap = std::move(OnTap)] {
                 PopupMasterLoadError::HideIfNeeded();

@@ -55,6 +55,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode k) {
         case SDLK_KP_ENTER:
             return Key::Return;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_BACKSPACE:
             return Key::Backspace;
@@ -80,6 +81,8 @@ std::optional<Key> KeyFromSdl(SDL_Keycode k) {
             return Key::F2;
         case SDLK_F5:
             return Key::F5;
+        case SDLK_F11:
+            return Key::F11;
         case SDLK_F12:
             return Key::F12;
         default:
