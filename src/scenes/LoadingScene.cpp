@@ -7,11 +7,11 @@
 
 #include "audio/TQAudioManager.h"
 #include "audio/TQVibrateManager.h"
-#include "util/GlobalWord.h"
 #include "core/TQGameManager.h"
 #include "data/master/TQDataManager.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "scenes/ui/UiTemplates.h"
 #include "ui/widgets/UiKit.h"
+#include "util/GlobalWord.h"
 
 namespace {
 
@@ -91,14 +92,23 @@ void BuildScreen(lf::Camera* Camera) {
         UiKit::Box(Screen, "Detail", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -334}, {560, 40});
     View->Detail = UiKit::AddLabel(Detail, "", 24, UiKit::SubInk);
     lf::SceneObject* Notice =
-        UiKit::Box(Screen, "Maintenance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {540, 190});
+        UiKit::Box(Screen, "Maintenance", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -310}, {560, 250});
     UiKit::AddImage(Notice, "panel", Color::FromHex(0xFFFFFF));
     lf::SceneObject* NoticeHead =
         UiKit::Box(Notice, "Heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-48, 48});
-    UiKit::AddLabel(NoticeHead, "Under maintenance", 34, UiKit::Warm, true);
-    lf::SceneObject* NoticeText = UiKit::Stretch(Notice, "Text", {24, 70, 24, 16});
-    View->Notice =
-        UiKit::AddLabel(NoticeText, "The game is being updated.\nPlease try again later.", 28, UiKit::Ink);
+    View->NoticeHeading = UiKit::AddLabel(NoticeHead, "", 34, UiKit::Warm, true);
+    View->NoticeHeading->Wrap = false;
+    View->NoticeHeading->BestFit = true;
+    View->NoticeHeading->MinFontSize = 20;
+    lf::SceneObject* NoticeText = UiKit::Stretch(Notice, "Text", {24, 72, 24, 66});
+    View->Notice = UiKit::AddLabel(NoticeText, "", 28, UiKit::Ink);
+    View->Notice->BestFit = true;
+    View->Notice->MinFontSize = 18;
+    lf::SceneObject* NoticeRetry = UiKit::Box(Notice, "Retry", {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-48, 40});
+    View->NoticeRetry = UiKit::AddLabel(NoticeRetry, "", 22, UiKit::SubInk);
+    View->NoticeRetry->Wrap = false;
+    View->NoticeRetry->BestFit = true;
+    View->NoticeRetry->MinFontSize = 14;
     Notice->SetActive(false);
 
     lf::SceneObject* Version =
@@ -150,6 +160,44 @@ const char* LoadingView::StatusText(int CurrentDownload, const char* Phase, int 
         default:
             return "Connecting...";
     }
+}
+
+namespace {
+
+int LanguageIndex(int Language) {
+    return Language >= 0 && Language <= 4 ? Language : 1;
+}
+
+}  // namespace
+
+const char* LoadingView::MaintenanceHeading(int Language) {
+    static const char* const Texts[] = {"メンテナンス中", "Under maintenance", "維護中", "维护中", "점검 중"};
+    return Texts[LanguageIndex(Language)];
+}
+
+const char* LoadingView::MaintenanceBody(int Language) {
+    static const char* const Texts[] = {
+        "ただいまゲームを更新しています。\nしばらくお待ちください。",
+        "The game is being updated.\nPlease wait a moment.",
+        "遊戲正在更新中。\n請稍候。",
+        "游戏正在更新中。\n请稍候。",
+        "게임을 업데이트하고 있습니다.\n잠시만 기다려 주세요.",
+    };
+    return Texts[LanguageIndex(Language)];
+}
+
+std::string LoadingView::MaintenanceRetryLine(int Language, int SecondsLeft) {
+    static const char* const Texts[] = {
+        "{0}秒後にもう一度確認します・タップですぐ確認",
+        "Checking again in {0} s. Tap to check now.",
+        "{0} 秒後再次確認・輕觸立即確認",
+        "{0} 秒后再次检查・轻触立即检查",
+        "{0}초 후 다시 확인합니다. 탭하면 바로 확인",
+    };
+    std::string Text = Texts[LanguageIndex(Language)];
+    const std::size_t At = Text.find("{0}");
+    if (At != std::string::npos) Text.replace(At, 3, std::to_string(std::max(0, SecondsLeft)));
+    return Text;
 }
 
 const char* LoadingView::StatusTextBetweenFiles(bool AnyDownloaded) {
@@ -205,6 +253,26 @@ void LoadingView::OnFrame() {
     if (Notice) {
         lf::SceneObject& NoticeObject = *Notice->Object().Parent();
         if (NoticeObject.ActiveSelf() != Maintenance) NoticeObject.SetActive(Maintenance);
+    }
+    // While the sequence rests in maintenance: ask again on the clock or at a tap.
+    const int Language = Data ? Data->Language() : 1;
+    if (Data && Phase == "maintenance") {
+        waited_ += lf::Time::UnscaledDeltaTime();
+        if (waited_ >= RetrySeconds || lf::Input::GetMouseButtonDown(0)) {
+            waited_ = 0.0f;
+            ++retries_;
+            lf::app::HeadlessReport::Set("maintenanceRetries", retries_);
+            Data->StartRoutine(Data->GetMasterDataAsync(true, true));
+        }
+    } else if (!Maintenance) {
+        waited_ = 0.0f;
+    }
+    if (Maintenance) {
+        if (NoticeHeading) NoticeHeading->SetText(MaintenanceHeading(Language));
+        if (Notice) Notice->SetText(MaintenanceBody(Language));
+        if (NoticeRetry)
+            NoticeRetry->SetText(MaintenanceRetryLine(
+                Language, static_cast<int>(std::ceil(std::max(0.0f, RetrySeconds - waited_) - 1e-3f))));
     }
     if (BarObject && BarObject->Parent()) {
         lf::SceneObject* Bar = BarObject->Parent();

@@ -213,6 +213,43 @@ TEST_F(StartupTest, MaintenanceStaysOnTheLoadingSceneAndResumeDoesNotEmit) {
     Sub.Dispose();
 }
 
+// Maintenance is not a dead end: the loading screen asks the server again every 30 s of frames and at a
+// tap, and goes on to the title once the server says maintenance is over.
+TEST_F(StartupTest, MaintenanceAsksAgainOnTheClockAndOnATapAndGoesOnWhenItIsOver) {
+    const fs::path Flag = root_ / "maintenance.flag";
+    std::ofstream(Flag) << "on";
+    StartServer({"--maintenance-file", Flag.string()});
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->Phase() == "maintenance"; }));
+    lf::SceneObject* ViewObject = driver_->Find("LoadingCanvas");
+    ASSERT_NE(ViewObject, nullptr);
+    LoadingView* View = ViewObject->GetComponent<LoadingView>();
+    ASSERT_NE(View, nullptr);
+    EXPECT_EQ(View->MaintenanceRetries(), 0);
+    ASSERT_NE(View->NoticeRetry, nullptr);
+    EXPECT_NE(View->NoticeRetry->GetText().find("Checking again in"), std::string::npos)
+        << View->NoticeRetry->GetText();
+
+    // Just short of 30 s no question; at 30 s one, and the answer is maintenance again.
+    driver_->Step(static_cast<int>(LoadingView::RetrySeconds * 60) - 90);
+    EXPECT_EQ(View->MaintenanceRetries(), 0);
+    ASSERT_TRUE(StepUntil([&] { return View->MaintenanceRetries() == 1; }, 5.0));
+    ASSERT_TRUE(StepUntil([] { return GD::I()->Phase() == "maintenance"; }));
+    EXPECT_TRUE(OnScene("Loading"));
+    EXPECT_TRUE(Downloaded().empty());
+
+    // A tap asks at once; maintenance is over by then, so the start-up goes on to the title.
+    fs::remove(Flag);
+    driver_->Touch(lf::TouchPhase::Began, {320, 300});
+    driver_->Step(1);
+    driver_->Touch(lf::TouchPhase::Ended, {320, 300});
+    driver_->Step(1);
+    EXPECT_EQ(View->MaintenanceRetries(), 2);
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << "phase " << GD::I()->Phase();
+    EXPECT_FALSE(GM::I()->IsInMaintenance);
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
+}
+
 // Each fault ends in "Network is unstable..." with RETRY; RETRY after the fault is gone reaches "Title".
 struct FaultCase {
     const char* Name;
