@@ -7,32 +7,32 @@
       A stroke begins on its frame at its first point, moves through every point on the following
       frames (one point per frame) and ends on the frame after the last; strokes must not overlap in time.
 
-  scripts/stage-check.py check STAGE.json SOLUTION.json [--trials 10] [--seed 1] [--shot FRAME]
-      Plays the stage document with its solution, with the solution's touch points moved by random
-      offsets of up to 0.1 world units (one per trial), and with no touches for 10 s of game time,
-      against a content server started for the run; prints one line per run. --shot FRAME writes
-      /tmp/stage-check/<stage>-FRAME.png of the unperturbed run.
+  scripts/stage-check.py check STAGE.json SOLUTION.json [--seed 1] [--jobs 4] [--shot FRAME]
+      Proves the stage document with its solution exactly as `linefuse --headless --verify-content`
+      does, because it is that proof: the document and the solution are put into a scratch content
+      folder beside the tables of the content folder they come from (the repository's content/ when they
+      come from elsewhere), as the stage whose json_id the file names (0048.json: the row of json_id 48;
+      a stage the table lacks is added to the last level), and the verifier plays it (the solution, the
+      solution with moved touch points in 10 seeded trials, no touches for 600 frames) and prints its
+      table row and verdict. --shot FRAME also plays the solution once through the game program's
+      single-stage run (as that stage of its level) against a content server started for it, and writes
+      /tmp/stage-check/<stage>-FRAME.png of the stage's FRAME-th frame (frames count from the stage's
+      first frame, as in the solution).
 
 The screen is 640 x 1136 pixels at 100 pixels per world unit, origin bottom-left, y up; the board's
 centre (0, 0) is pixel (320, 568).
 """
 import argparse
 import json
-import math
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PX_PER_UNIT = 100.0
 CX, CY = 320.0, 568.0
-PERTURB_UNITS = 0.1
-NO_TOUCH_FRAMES = 600  # 10 s at 60 frames per second
-MAX_FRAMES = 2400
 
 
 def world_to_px(p):
@@ -62,18 +62,6 @@ def strokes_to_touches(doc):
     return {"touches": touches}
 
 
-def perturb(touches, rng):
-    out = []
-    for t in touches:
-        angle = rng.random() * 2.0 * math.pi
-        radius = PERTURB_UNITS * PX_PER_UNIT * math.sqrt(rng.random())
-        t = dict(t)
-        t["x"] = t["x"] + radius * math.cos(angle)
-        t["y"] = t["y"] + radius * math.sin(angle)
-        out.append(t)
-    return out
-
-
 class Server:
     def __init__(self, build):
         res = os.path.join(build, "resources")
@@ -93,80 +81,82 @@ class Server:
         self.proc.wait()
 
 
-def run_game(build, url, datadir, stage, touches, frames, shot=None):
-    args = [os.path.join(build, "linefuse"), "--headless", "--data-dir", datadir, "--content-url", url,
-            "--stage-file", stage, "--frames", str(frames)]
-    tmp = None
-    if touches is not None:
-        tmp = tempfile.NamedTemporaryFile("w", suffix=".json", delete=False)
-        json.dump({"touches": touches}, tmp)
-        tmp.close()
-        args += ["--input", tmp.name]
-    if shot:
-        args += ["--screenshot", shot[0], "--screenshot-frame", str(shot[1])]
-    p = subprocess.run(args, capture_output=True, text=True)
-    if tmp:
-        os.unlink(tmp.name)
-    for line in p.stdout.splitlines():
-        if line.startswith("cleared after"):
-            return int(line.split()[2])
-    if p.returncode not in (0, 3):
-        return f"error {p.returncode}: {p.stderr.strip()[-300:]}"
-    return None
+def json_id_of(path):
+    name = os.path.splitext(os.path.basename(path))[0]
+    if not name.isdigit():
+        sys.exit(f"{path}: the file name must be the stage's json_id (0048.json)")
+    return int(name)
+
+
+def tables_for(stage):
+    # The tables of the content folder the document comes from (content/stages/0048.json -> content/tables).
+    beside = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(stage))), "tables")
+    if os.path.exists(os.path.join(beside, "stage.json")):
+        return beside
+    return os.path.join(ROOT, "content", "tables")
+
+
+def scratch_content(stage, solution, work):
+    """A content folder holding the stage and its solution; returns the stage's global number."""
+    json_id = json_id_of(stage)
+    root = os.path.join(work, "content")
+    shutil.copytree(tables_for(stage), os.path.join(root, "tables"))
+    table_file = os.path.join(root, "tables", "stage.json")
+    with open(table_file) as f:
+        table = json.load(f)
+    rows = [r for r in table["rows"] if int(r["json_id"]) == json_id]
+    if rows:
+        stage_id, level = int(rows[0]["stage_id"]), int(rows[0]["level"])
+    else:
+        last = max(table["rows"], key=lambda r: int(r["stage_id"]))
+        stage_id = int(last["stage_id"]) + 1
+        row = dict(last)
+        row.update({"id": max(int(r["id"]) for r in table["rows"]) + 1, "stage_id": stage_id, "json_id": json_id})
+        table["rows"].append(row)
+        level = int(row["level"])
+        with open(table_file, "w") as f:
+            json.dump(table, f, indent=2)
+        print(f"note: json_id {json_id} is not in the stage table; played as stage {stage_id} of level "
+              f"{row['level']}", file=sys.stderr)
+    for folder, src in (("stages", stage), ("solutions", solution)):
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+        shutil.copyfile(src, os.path.join(root, folder, f"{json_id:04d}.json"))
+    return root, stage_id, level
+
+
+def shot(build, stage, solution, frame, work, level, stage_id):
+    server = Server(build)
+    try:
+        name = os.path.splitext(os.path.basename(stage))[0]
+        os.makedirs("/tmp/stage-check", exist_ok=True)
+        out = f"/tmp/stage-check/{name}-{frame}.png"
+        p = subprocess.run([os.path.join(build, "linefuse"), "--headless", "--data-dir", os.path.join(work, "shot"),
+                            "--content-url", server.url, "--stage", f"{level}:{stage_id}",
+                            "--stage-file", os.path.abspath(stage), "--input",
+                            os.path.abspath(solution), "--frames", str(frame), "--screenshot", out,
+                            "--screenshot-frame", str(frame)], capture_output=True, text=True)
+        if p.returncode not in (0, 3):
+            print(f"picture: error {p.returncode}: {p.stderr.strip()[-300:]}")
+            return False
+        print(f"picture of frame {frame}: {out}")
+        return True
+    finally:
+        server.stop()
 
 
 def check(a):
     build = os.path.abspath(a.build)
-    with open(a.solution) as f:
-        touches = json.load(f)["touches"]
-    server = Server(build)
     work = tempfile.mkdtemp(prefix="stage-check-")
     try:
-        warm = os.path.join(work, "warm")
-        subprocess.run([os.path.join(build, "linefuse"), "--headless", "--data-dir", warm, "--content-url",
-                        server.url, "--frames", "100000", "--until-scene", "Title"], capture_output=True)
-        name = os.path.splitext(os.path.basename(a.stage))[0]
-        jobs = [("solution", touches, MAX_FRAMES)]
-        rng = random.Random(a.seed)
-        for i in range(a.trials):
-            jobs.append((f"perturbed {i + 1}", perturb(touches, rng), MAX_FRAMES))
-        jobs.append(("no touches", None, NO_TOUCH_FRAMES))
-
-        def one(k):
-            label, t, frames = jobs[k]
-            d = os.path.join(work, f"run{k}")
-            shutil.copytree(warm, d)
-            shot = None
-            if k == 0 and a.shot:
-                os.makedirs("/tmp/stage-check", exist_ok=True)
-                shot = (f"/tmp/stage-check/{name}-{a.shot}.png", a.shot)
-            return label, run_game(build, server.url, d, os.path.abspath(a.stage), t, frames, shot)
-
-        with ThreadPoolExecutor(max_workers=a.jobs) as pool:
-            results = list(pool.map(one, range(len(jobs))))
-        ok = 0
-        bad = False
-        for k, (label, r) in enumerate(results):
-            if isinstance(r, str):
-                print(f"{label:14} {r}")
-                bad = True
-            elif label == "no touches":
-                print(f"{label:14} {'CLEARED after %d frames (bad)' % r if r is not None else 'not cleared (good)'}")
-                bad = bad or r is not None
-            else:
-                print(f"{label:14} {'cleared after %d frames' % r if r is not None else 'NOT CLEARED'}")
-                if label != "solution" and r is not None:
-                    ok += 1
-                if label == "solution" and r is None:
-                    bad = True
-        need = math.ceil(a.trials * 0.7)
-        print(f"perturbed: {ok}/{a.trials} cleared (need {need})")
-        if ok < need:
-            bad = True
-        print("PASS" if not bad else "FAIL")
-        return 0 if not bad else 1
+        root, stage_id, level = scratch_content(a.stage, a.solution, work)
+        p = subprocess.run([os.path.join(build, "linefuse"), "--headless", "--verify-content", root,
+                            "--verify-stages", str(stage_id), "--jobs", str(a.jobs), "--seed", str(a.seed)])
+        ok = p.returncode == 0
+        if a.shot:
+            ok = shot(build, a.stage, a.solution, a.shot, work, level, stage_id) and ok
+        print("PASS" if ok else "FAIL")
+        return 0 if ok else 1
     finally:
-        server.stop()
         shutil.rmtree(work, ignore_errors=True)
 
 
@@ -180,7 +170,6 @@ def main():
     c = sub.add_parser("check")
     c.add_argument("stage")
     c.add_argument("solution")
-    c.add_argument("--trials", type=int, default=10)
     c.add_argument("--seed", type=int, default=1)
     c.add_argument("--shot", type=int, default=0)
     c.add_argument("--jobs", type=int, default=4)

@@ -1,6 +1,7 @@
 // linefuse: the game program. Window by default; --headless runs the same loop with a fixed frame time and
 // scripted touches and prints one JSON line when it ends. See --help.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,11 +71,15 @@ bool SceneReached(const std::string& name) {
            lf::SceneManager::ActiveScene().Name() == name;
 }
 
-// Steps the headless run: up to `frames` frames, ending early once --until-scene is reached; with
-// --realtime each frame is held to dt of real time, so waits on the network take their real seconds.
-void RunHeadlessFrames(lf::app::HeadlessDriver& driver, const lf::app::Options& opt) {
+// Steps the headless run: up to `frames` frames, ending early once --until-scene is reached; a single-stage
+// run instead steps through start-up uncounted and then gives the stage `frames` frames of its own
+// (StageRunner::WantsFrame). With --realtime each frame is held to dt of real time, so waits on the
+// network take their real seconds.
+void RunHeadlessFrames(lf::app::HeadlessDriver& driver, const lf::app::Options& opt, bool stageRun) {
     const auto frameTime = std::chrono::duration<double>(opt.Dt);
-    for (int i = 0; i < opt.Frames && !driver.GetApp().QuitRequested(); ++i) {
+    for (std::uint64_t i = 0; !driver.GetApp().QuitRequested(); ++i) {
+        if (stageRun ? !StageRunner::WantsFrame(opt.Frames, i) : i >= static_cast<std::uint64_t>(opt.Frames))
+            return;
         const auto begin = std::chrono::steady_clock::now();
         driver.Step(1);
         if (SceneReached(opt.UntilScene)) return;
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
             lf::app::HeadlessDriver driver(cfg);
             driver.Start(scene);
             const auto launched = std::chrono::steady_clock::now();
-            RunHeadlessFrames(driver, opt);
+            RunHeadlessFrames(driver, opt, stageRun == StageRunner::Mode::Installed);
             if (!opt.UntilScene.empty()) {
                 lf::app::HeadlessReport::Set("untilSceneReached", SceneReached(opt.UntilScene));
                 lf::app::HeadlessReport::Set("untilSceneMs", std::chrono::duration<double, std::milli>(

@@ -1,7 +1,8 @@
 #include "app/StageRunner.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -15,9 +16,9 @@
 #include "platform/app/FrameSystem.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
-#include "platform/app/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/io/Files.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr std::size_t kMaxStageFileBytes = 16u << 20;
-constexpr int kMaxAlignFrames = 120;
 
 struct RunState {
     bool Installed = false;
@@ -42,8 +42,10 @@ struct RunState {
     std::optional<lf::ScriptedInput> Script;  // --input, timed from the stage's first frame
     std::uint64_t StageStartFrame = 0;        // the frame whose end loaded "InGame" (0: not yet)
     int LoadListener = -1;
-    bool LoadPending = false;  // the stage waits for the fixed-step phase
-    int WaitedFrames = 0;
+    std::string Screenshot;  // --screenshot with --screenshot-frame: taken at that frame of the stage
+    int ScreenshotFrame = 0;
+    bool StartupGaveUp = false;
+    std::string StartupEnd;  // why start-up gave up
 };
 
 RunState& Run() {
@@ -56,20 +58,13 @@ void Report() {
     if (Run().Cleared) lf::app::HeadlessReport::Set("clearFrame", Run().ClearFrame);
 }
 
-// Starts the stage at the end of a frame after which no physics time is left over, so its fixed steps
-// fall on the same frames however many frames start-up took (replays need that); then watches the
-// in-game scene for the clear and ends the run there.
+// Counts the stage's frames in the report, watches the in-game scene for the clear and ends the run there.
 class ClearWatch : public lf::app::FrameSystem {
   public:
     void OnEndOfFrame() override {
         RunState& run = Run();
-        if (run.LoadPending) {
-            if (!StageRunner::IsFixedStepAligned() && ++run.WaitedFrames < kMaxAlignFrames) return;
-            run.LoadPending = false;
-            lf::SceneManager::LoadScene(InGameScene::Name);
-            return;
-        }
         if (run.Cleared) return;
+        if (run.StageStartFrame != 0) lf::app::HeadlessReport::Set("stageFrames", StageRunner::StageFrames());
         lf::SceneObject* stage = lf::SceneObject::Find("Stage");
         GameObserver* observer = stage ? stage->GetComponent<GameObserver>() : nullptr;
         if (!observer || !observer->IsCleared()) return;
@@ -86,6 +81,13 @@ StageRunner::Mode StageRunner::Install(const lf::app::Options& options) {
     Reset();
     if (options.StageLevel <= 0 && options.StageFile.empty()) return Mode::NotRequested;
     RunState& run = Run();
+    if (!options.Screenshot.empty() && options.ScreenshotFrame > 0) {
+        // --screenshot-frame counts from the stage's first frame, as --frames and the script do: the
+        // picture is asked for again once the stage starts (and not during start-up).
+        run.Screenshot = options.Screenshot;
+        run.ScreenshotFrame = options.ScreenshotFrame;
+        lf::render::RenderSystem::RequestScreenshot(options.Screenshot, std::numeric_limits<int>::max());
+    }
     if (options.StageLevel > 0) {
         run.Level = options.StageLevel;
         run.StageId = options.StageId;
@@ -145,8 +147,11 @@ bool StageRunner::Start() {
         lf::app::FrameSystems::Add(std::make_shared<ClearWatch>());
     run.LoadListener = lf::SceneManager::AddSceneLoadedListener([](const std::string& name) {
         RunState& r = Run();
-        if (name == InGameScene::Name && r.StageStartFrame == 0)
-            r.StageStartFrame = lf::Runtime::Get().Frame();
+        if (name != InGameScene::Name || r.StageStartFrame != 0) return;
+        r.StageStartFrame = lf::Runtime::Get().Frame();
+        if (!r.Screenshot.empty())
+            lf::render::RenderSystem::RequestScreenshot(
+                r.Screenshot, static_cast<int>(r.StageStartFrame) + r.ScreenshotFrame);
     });
     if (lf::app::App* app = lf::app::App::Current(); app && run.Script)
         app->SetInputFeeder([](std::uint64_t frame) {
@@ -154,19 +159,55 @@ bool StageRunner::Start() {
             if (r.Script && r.StageStartFrame != 0 && frame > r.StageStartFrame)
                 r.Script->Feed(frame - r.StageStartFrame);
         });
-    run.LoadPending = true;
+    // The load lands at the end of this frame (or before the next one, outside a frame); the scene load
+    // starts the stage's clock and its physics on a whole step (Time::MarkSceneLoaded), so the frame
+    // that start-up ended on does not matter.
+    lf::SceneManager::LoadScene(InGameScene::Name);
     return true;
 }
 
-bool StageRunner::IsFixedStepAligned() {
-    const double step = lf::Time::FixedStepSeconds;
-    const double phase = std::fmod(lf::Time::ScaledTime(), step);
-    return phase < 1e-6 || step - phase < 1e-6;
+bool StageRunner::IsStageStarted() {
+    return Run().StageStartFrame != 0;
+}
+
+std::uint64_t StageRunner::StageFrames() {
+    const RunState& run = Run();
+    if (run.StageStartFrame == 0) return 0;
+    return lf::Runtime::Get().Frame() - run.StageStartFrame;
+}
+
+bool StageRunner::WantsFrame(int frames, std::uint64_t startupFrames) {
+    RunState& run = Run();
+    if (!run.Installed) return false;
+    if (run.StageStartFrame != 0) return StageFrames() < static_cast<std::uint64_t>(std::max(0, frames));
+    if (run.Started && run.NoStage) return false;
+    std::string end;
+    if (startupFrames >= MaxStartupFrames)
+        end = "start-up did not finish within " + std::to_string(MaxStartupFrames) + " frames";
+    if (TQDataManager* data = GD::I()) {
+        // Nothing in a single-stage run taps the retry or store button of these popups.
+        const std::string& phase = data->Phase();
+        if (phase == "network" || phase == "serverTime")
+            end = "start-up stopped: the master data could not be downloaded";
+        if (phase == "unreadable") end = "start-up stopped: the master data could not be read";
+        if (phase == "forceUpdate") end = "start-up stopped: the server asks for a newer version";
+    }
+    if (end.empty()) return true;
+    run.StartupGaveUp = true;
+    run.StartupEnd = end;
+    return false;
 }
 
 int StageRunner::Finish() {
     RunState& run = Run();
     if (run.NoStage) return ExitNoStage;
+    if (run.StageStartFrame == 0) {
+        std::fprintf(stderr, "linefuse: the stage was not played: %s\n",
+                     run.StartupGaveUp ? run.StartupEnd.c_str() : "the run ended during start-up");
+        std::fputs("not cleared\n", stdout);
+        std::fflush(stdout);
+        return ExitNotStarted;
+    }
     if (run.Cleared) {
         std::fprintf(stdout, "cleared after %llu frames\n", static_cast<unsigned long long>(run.ClearFrame));
         std::fflush(stdout);

@@ -106,6 +106,68 @@ TEST_F(StageRunnerTest, AStageFileWithoutTouchesIsNotCleared) {
     EXPECT_EQ(app::HeadlessReport::Extras()["stageCleared"], false);
 }
 
+// --frames of a single-stage run are the stage's own frames: the loop of the program steps start-up
+// uncounted, then exactly that many frames of the stage.
+TEST_F(StageRunnerTest, FramesAreCountedFromTheStagesFirstFrame) {
+    app::Options options;
+    options.StageFile = files.Write("stage.json", StarterStages()[0].Document);
+    ASSERT_EQ(StageRunner::Install(options), StageRunner::Mode::Installed);
+    EXPECT_TRUE(StageRunner::WantsFrame(100, 0));  // start-up: not yet started
+    EXPECT_FALSE(StageRunner::IsStageStarted());
+    Step(37);  // start-up frames
+    ASSERT_TRUE(StageRunner::Start());
+    std::uint64_t frames = 0;
+    while (StageRunner::WantsFrame(100, frames) && frames < 1000) {
+        Step(1);
+        ++frames;
+    }
+    EXPECT_TRUE(StageRunner::IsStageStarted());
+    EXPECT_EQ(StageRunner::StageFrames(), 100u);
+    EXPECT_EQ(frames, 100u);
+    EXPECT_EQ(app::HeadlessReport::Extras()["stageFrames"], 100u);
+}
+
+TEST_F(StageRunnerTest, AStartUpThatNeverReachesTheStageEndsTheRunWithoutPlaying) {
+    app::Options options;
+    options.StageFile = files.Write("stage.json", StarterStages()[0].Document);
+    ASSERT_EQ(StageRunner::Install(options), StageRunner::Mode::Installed);
+    EXPECT_TRUE(StageRunner::WantsFrame(600, StageRunner::MaxStartupFrames - 1));
+    EXPECT_FALSE(StageRunner::WantsFrame(600, StageRunner::MaxStartupFrames));
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(StageRunner::Finish(), StageRunner::ExitNotStarted);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "not cleared\n");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("start-up did not finish within 5000000 frames"),
+              std::string::npos);
+}
+
+// However many frames start-up took (past the point where a float sum of 1/60 s frames no longer falls
+// on the 0.02 s physics grid), the recorded solution clears on the frame the harness sees.
+class StageRunnerStartTest : public StageRunnerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StageRunnerStartTest, TheSameScriptClearsOnTheSameFrameHoweverLongStartUpTook) {
+    const StarterStage& stage = StarterStages()[47];  // stage 48: seesaws, belts, hooks, three lines
+    ASSERT_EQ(stage.StageId, 48);
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::Load(SolutionPath(stage.JsonId).string(), script, error)) << error;
+    const int expected = RunStage(stage, script, 2400);
+    ASSERT_GT(expected, 0);
+
+    Step(GetParam());
+    app::Options options;
+    options.StageLevel = stage.Level;
+    options.StageId = stage.StageId;
+    options.InputFile = SolutionPath(stage.JsonId).string();
+    ASSERT_EQ(StageRunner::Install(options), StageRunner::Mode::Installed);
+    TQDataManager::OnReadyOverride();
+    StepRun(2500);
+    ASSERT_TRUE(StageRunner::IsCleared());
+    EXPECT_EQ(StageRunner::ClearFrame(), static_cast<std::uint64_t>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUpFrames, StageRunnerStartTest, ::testing::Values(1, 4, 1003));
+
 TEST_F(StageRunnerTest, AnUnknownStageEndsTheRun) {
     app::Options options;
     options.StageLevel = 1;

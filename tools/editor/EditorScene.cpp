@@ -14,7 +14,6 @@
 #include "StageContext.h"
 #include "app/verify/ContentVerifier.h"
 #include "app/verify/DotPlaces.h"
-#include "app/StageRunner.h"
 #include "core/TQGameManager.h"
 #include "data/cache/EntityCacheModel.h"
 #include "data/cache/EntityService.h"
@@ -524,13 +523,13 @@ class EditorController : public lf::Component {
 // state set to Play), real physics, lines drawn through DrawLine, the stage's colours and line width from
 // its content folder; no GameObserver, so a clear records and saves no player progress.
 //
-// The play scene is entered twice, like the game's single-stage runs start the in-game scene: first
-// without the stage, until the end of a frame after which no physics time is left over
-// (StageRunner::IsFixedStepAligned); then it is loaded again at the end of that frame with the stage,
-// which is built in the next frame (frame 1). So the scene's clock, the fixed steps and the pieces'
-// splash timings run as in `linefuse --headless --stage-file STAGE --input SOLUTION`: a recorded solution
-// replays frame for frame, and the clear is counted the same way. The touches are kept from frame 1;
-// when the last piece is gone they are the stage's solution.
+// The play scene is entered twice: first without the stage (a new run or a restart), which loads it
+// again at the end of its first frame with the stage, built in the next frame (frame 1). Like every
+// scene load, that load restarts the scene's clock and starts its physics on a whole step (lf::Time),
+// as the in-game scene of `linefuse --headless --stage-file STAGE --input SOLUTION` starts: the fixed
+// steps and the pieces' splash timings fall on the same frames, a recorded solution replays frame for
+// frame, and the clear is counted the same way. The touches are kept from frame 1; when the last piece
+// is gone they are the stage's solution.
 bool gStageNow = false;  // the next play scene build holds the stage
 
 class PlayController : public lf::Component {
@@ -555,9 +554,7 @@ class PlayController : public lf::Component {
     void OnFrame() override {
         if (gModel == nullptr) return;
         if (!HoldsStage) {
-            // The stage waits for a frame that ends on a whole fixed step, then the scene is built again
-            // with it.
-            if (!StageRunner::IsFixedStepAligned() && ++waited_ < kMaxAlignFrames) return;
+            // The scene is built again, with the stage.
             gStageNow = true;
             gPlayStartFrame = lf::Runtime::Get().Frame();
             lf::SceneManager::LoadScene(EditorScene::PlayName);
@@ -587,7 +584,6 @@ class PlayController : public lf::Component {
     }
 
   private:
-    static constexpr int kMaxAlignFrames = 120;
     void Say(std::string T) { status_ = std::move(T); }
 
     // The open stage's level, stage number, colours and parameters stand in for the master data.
@@ -757,7 +753,7 @@ class PlayController : public lf::Component {
     }
 
     bool waiting_ = false, cleared_ = false, held_ = false;
-    int waited_ = 0, frame_ = 0, clearFrame_ = 0, lines_ = 0;
+    int frame_ = 0, clearFrame_ = 0, lines_ = 0;
     lf::Json touches_ = lf::Json::array();
     std::string status_;
 };

@@ -75,7 +75,7 @@ bool OpenOrNew(editor::EditorModel& M, const std::string& File) {
 }
 
 // The headless play-test: p in the editor, the script fed from the frame the board is built, until the
-// clear (and a second more, so the picture shows the result) or the frame limit.
+// clear (and a second more, so the picture shows the result) or the frame limit, counted from that frame.
 int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, int Frames,
                  const std::string& Screenshot, bool Verify) {
     if (const std::vector<std::string> P = Model.Problems(); !P.empty()) {
@@ -97,6 +97,8 @@ int PlayHeadless(editor::EditorModel& Model, const lf::ScriptedInput& Script, in
         Driver.Start(editor::EditorScene::Name);
         Driver.Step(1);
         lf::Input::EnqueueText("p");
+        // --frames counts from the play-test's first frame, as the game's single-stage runs count.
+        Driver.StepUntil([] { return editor::EditorScene::PlayStartFrame() != 0; }, 10);
         Driver.StepUntil([] { return editor::EditorScene::LastClearFrame() > 0; }, Frames);
         Cleared = editor::EditorScene::LastClearFrame();
         if (Cleared > 0) Driver.Step(30);  // the clear settles

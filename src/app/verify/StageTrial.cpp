@@ -25,8 +25,8 @@
 namespace verify {
 namespace {
 
-// The stage waits at most 120 frames for the fixed-step phase; a few more for the load itself.
-constexpr int kMaxStartFrames = 130;
+// StageRunner::Start asks for the load at once; it lands before the next frame.
+constexpr int kMaxStartFrames = 10;
 
 // What the input feeder of a run needs; lives on the stack of PlayTrial while the engine runs.
 struct Feed {

@@ -2,9 +2,10 @@
 // One play of one stage, in this process, on a fresh headless engine (so nothing may be running: no other
 // lf::app::App exists during the call). The stage is played exactly as `linefuse --headless --stage-file
 // DOCUMENT --stage L:S --input SCRIPT` plays it: the engine of StageSandbox, then StageRunner loads the
-// document as stage L:S and starts it at the end of the first frame that leaves no physics time over;
-// script frame 1 is the frame in which the board is built, and the clear is counted in those frames. The
-// script may be moved first (Perturbation), once the in-game camera exists. Frames last 1/60 s.
+// document as stage L:S and starts it on a whole physics step (the scene load empties the fixed-step
+// accumulator); script frame 1 is the frame in which the board is built, and the clear is counted in those
+// frames, so the frames that ran before the stage do not matter. The script may be moved first
+// (Perturbation), once the in-game camera exists. Frames last 1/60 s.
 //
 // Looking for places (FindPlaces set) plays no script: once the board is built (script frame 2) it takes
 // the board's empty places (DotPlaces::EmptyPlaces with DotSpacing, then Spread to DotCount), answers them

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,21 +143,14 @@ void App::Step(float realSeconds) {
 
     // 2. start pass, 3. fixed steps
     rt.RunStartPass();
-    fixedAccumulator_ += dt;
-    const double step = Time::FixedStepSeconds;
-    int steps = 0;
-    while (fixedAccumulator_ + 1e-9 >= step && steps < kMaxFixedStepsPerFrame) {
-        fixedAccumulator_ -= step;
-        ++steps;
+    const int steps = Time::TakeFixedSteps(kMaxFixedStepsPerFrame);
+    for (int i = 0; i < steps; ++i) {
         rt.RunFixedComponents();
         for (auto* s : FrameSystems::All()) s->OnFixedStep(Time::FixedStepSeconds);
         for (auto* s : FrameSystems::All()) s->OnAfterFixedStep();
         rt.EndFixedStep();
         rt.RunStartPass();
     }
-    // A long stall does not pile up steps: the backlog beyond the cap is dropped (the phase is kept).
-    if (fixedAccumulator_ >= step) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
-    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     // 4. frame step
     rt.RunStartPass();

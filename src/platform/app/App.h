@@ -5,7 +5,8 @@
 //   1. time (Time::BeginFrame), window/SDL events (window mode), scripted input, Input::BeginFrame;
 //      systems' OnBeginFrame; a scene load requested before the first frame is applied here
 //   2. start pass (OnFirstActivate of new components)
-//   3. zero or more fixed steps, one per 0.02 s of accumulated scaled time (at most 8 per frame):
+//   3. zero or more fixed steps, one per whole 0.02 s of accumulated scaled time (Time::TakeFixedSteps,
+//      counted in exact ticks; at most 8 per frame; a scene load empties the accumulator):
 //      components' OnFixedStep, systems' OnFixedStep(0.02) (physics world step), systems'
 //      OnAfterFixedStep (contact-begin dispatch), routines waiting for FixedStep, start pass
 //   4. start pass, then frame step: components' OnFrame, then systems' OnFrame(dt)
@@ -92,7 +93,6 @@ class App {
     AppConfig config_;
     std::unique_ptr<Window> window_;
     std::function<void(std::uint64_t)> feeder_;
-    double fixedAccumulator_ = 0.0;
     bool quit_ = false;
     bool paused_ = false;
     bool sdlEvents_ = false;

@@ -46,7 +46,9 @@ const std::vector<OptionSpec>& Table() {
              o.Headless = true;
              return std::string();
          }},
-        {"--frames", "N", "headless: frames to run (default 600)",
+        {"--frames", "N",
+         "headless: frames to run (default 600); with --stage or --stage-file, frames of the stage, counted "
+         "from its first frame (start-up is not counted)",
          [](Options& o, const std::string& v) {
              long long n = 0;
              if (!ParseInt(v, 0, 100000000, n))
@@ -100,7 +102,9 @@ const std::vector<OptionSpec>& Table() {
              o.Screenshot = v;
              return std::string();
          }},
-        {"--screenshot-frame", "N", "the frame that --screenshot captures (1 = the first frame)",
+        {"--screenshot-frame", "N",
+         "the frame that --screenshot captures (1 = the first frame; with --stage or --stage-file, of the "
+         "stage)",
          [](Options& o, const std::string& v) {
              long long n = 0;
              if (!ParseInt(v, 1, 100000000, n))
@@ -344,7 +348,14 @@ std::string Usage(const std::string& program) {
     }
     out << "\nA headless run prints one JSON line on standard output when it ends, e.g.\n"
            "  {\"frames\":120,\"scenesLoaded\":[\"Demo\"],\"scene\":\"Demo\"}\n"
-           "Exit codes: 0 success, 1 run-time failure, 2 bad command line or input file.\n";
+           "Exit codes: 0 success, 1 run-time failure, 2 bad command line or input file.\n"
+           "\nA single-stage run (--stage, --stage-file) counts its frames from the stage's first frame, "
+           "the\n"
+           "frame in which the board is built: --input frame 1, --frames and --screenshot-frame all start\n"
+           "there, whatever start-up took. The stage starts on a whole physics step, so the same touches\n"
+           "play the same steps here, in --verify-content and in the editor's play-test. It prints\n"
+           "\"cleared after N frames\" (exit 0) or \"not cleared\" (exit 3; 1 when start-up never reached\n"
+           "the stage).\n";
     return out.str();
 }
 

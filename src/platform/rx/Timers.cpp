@@ -7,28 +7,32 @@
 
 namespace lf::rx {
 namespace {
-double Now(TimeKind kind) {
-    return kind == TimeKind::Scaled ? Time::ScaledTime() : Time::RealTime();
+// The clocks as exact tick counts, so a timer fires on the same frame in every run.
+Time::Ticks Now(TimeKind kind) {
+    return kind == TimeKind::Scaled ? Time::ScaledTicks() : Time::RealTicks();
 }
 
 // due: seconds to the first value; period: seconds between values (<= 0: a single value, then completion).
 Observable<std::int64_t> MakeTimer(double due, double period, TimeKind kind) {
     return Observable<std::int64_t>([due, period, kind](Observer<std::int64_t> o) -> Subscription {
         struct State {
-            double Next;
+            Time::Ticks Next;
             std::uint64_t StartFrame;
             std::int64_t Count = 0;
             std::uint64_t Ticker = 0;
             bool Done = false;
         };
-        auto st = std::make_shared<State>(State{Now(kind) + std::max(0.0, due), Runtime::Get().Frame()});
-        st->Ticker = Runtime::Get().AddTicker([st, o, period, kind] {
+        const Time::Ticks periodTicks =
+            period > 0.0 ? std::max<Time::Ticks>(1, Time::SecondsToTicks(period)) : 0;
+        auto st = std::make_shared<State>(
+            State{Now(kind) + Time::SecondsToTicks(std::max(0.0, due)), Runtime::Get().Frame()});
+        st->Ticker = Runtime::Get().AddTicker([st, o, periodTicks, kind] {
             if (st->Done || Runtime::Get().Frame() <= st->StartFrame) return;
-            const double now = Now(kind);
+            const Time::Ticks now = Now(kind);
             if (now < st->Next) return;
             const std::int64_t n = st->Count++;
-            if (period > 0.0) {
-                st->Next = std::max(st->Next + period, now);
+            if (periodTicks > 0) {
+                st->Next = std::max(st->Next + periodTicks, now);
                 if (o.OnNext) o.OnNext(n);
             } else {
                 st->Done = true;

@@ -110,7 +110,7 @@ struct RoutineTask {
     WaitKind Wait = WaitKind::None;
     std::uint64_t ArmedFrame = 0;
     std::uint64_t ArmedPass = 0;
-    double WakeTime = 0.0;
+    std::int64_t WakeTick = 0;  // Seconds: Time::ScaledTicks, RealSeconds: Time::RealTicks
     std::function<bool()> Ready;
     const void* OwnerKey = nullptr;           // the component that started it
     std::shared_ptr<LifeAnchor> OwnerAnchor;  // its life

@@ -15,8 +15,8 @@ struct Runtime::Invocation {
     InvokeId Id = 0;
     std::shared_ptr<LifeAnchor> Owner;
     const void* OwnerKey = nullptr;
-    double Due = 0.0;
-    double Repeat = 0.0;  // 0: once
+    std::int64_t Due = 0;     // Time::ScaledTicks
+    std::int64_t Repeat = 0;  // ticks; 0: once
     std::function<void()> Fn;
     bool Cancelled = false;
 };
@@ -324,8 +324,10 @@ void Runtime::ArmWait(detail::RoutineTask* task, std::coroutine_handle<> at, det
     task->ArmedFrame = frame_;
     task->ArmedPass = pass_;
     task->Ready = std::move(ready);
-    if (kind == detail::WaitKind::Seconds) task->WakeTime = Time::ScaledTime() + seconds;
-    if (kind == detail::WaitKind::RealSeconds) task->WakeTime = Time::RealTime() + seconds;
+    if (kind == detail::WaitKind::Seconds)
+        task->WakeTick = Time::ScaledTicks() + Time::SecondsToTicks(seconds);
+    if (kind == detail::WaitKind::RealSeconds)
+        task->WakeTick = Time::RealTicks() + Time::SecondsToTicks(seconds);
 }
 
 void Runtime::StopRoutinesOf(const void* ownerKey) {
@@ -386,10 +388,10 @@ void Runtime::RunRoutinePass() {
                 due = laterFrame;
                 break;
             case detail::WaitKind::Seconds:
-                due = laterFrame && Time::ScaledTime() >= t->WakeTime;
+                due = laterFrame && Time::ScaledTicks() >= t->WakeTick;
                 break;
             case detail::WaitKind::RealSeconds:
-                due = laterFrame && Time::RealTime() >= t->WakeTime;
+                due = laterFrame && Time::RealTicks() >= t->WakeTick;
                 break;
             case detail::WaitKind::Until:
                 due = laterFrame && (!t->Ready || t->Ready());
@@ -404,7 +406,7 @@ void Runtime::RunRoutinePass() {
     }
     // 2. delayed calls, by due time (ties: order of registration)
     {
-        const double now = Time::ScaledTime();
+        const std::int64_t now = Time::ScaledTicks();
         std::vector<Invocation*> due;
         const std::size_t m = invokes_.size();
         for (std::size_t i = 0; i < m; ++i) {
@@ -414,7 +416,7 @@ void Runtime::RunRoutinePass() {
         std::stable_sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->Due < b->Due; });
         for (auto* inv : due) {
             if (inv->Cancelled || !inv->Owner->Alive) continue;
-            if (inv->Repeat > 0.0)
+            if (inv->Repeat > 0)
                 inv->Due = std::max(inv->Due + inv->Repeat, now);
             else
                 inv->Cancelled = true;
@@ -463,8 +465,9 @@ InvokeId Runtime::AddInvoke(std::shared_ptr<LifeAnchor> owner, const void* owner
     inv->Id = nextInvokeId_++;
     inv->Owner = std::move(owner);
     inv->OwnerKey = ownerKey;
-    inv->Due = Time::ScaledTime() + std::max(0.0, delay);
-    inv->Repeat = repeat;
+    inv->Due = Time::ScaledTicks() + Time::SecondsToTicks(std::max(0.0, delay));
+    // A repeating call repeats at least one tick apart.
+    inv->Repeat = repeat > 0.0 ? std::max<std::int64_t>(1, Time::SecondsToTicks(repeat)) : 0;
     inv->Fn = std::move(fn);
     InvokeId id = inv->Id;
     invokes_.push_back(std::move(inv));

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/StageRunner.h"
 #include "app/verify/ContentFolder.h"
 #include "app/verify/StageSandbox.h"
 #include "core/TQGameManager.h"
@@ -136,8 +135,7 @@ class BoardTest : public EngineTest {
     // which the board is built. Returns that count of frames at the clear, or -1 when the stage did not
     // clear within maxFrames.
     int RunStage(const StarterStage& s, const ScriptedInput& script, int maxFrames) {
-        // As the runner does: the stage starts when no physics time is left over.
-        for (int i = 0; i < 120 && !StageRunner::IsFixedStepAligned(); ++i) Step(1);
+        // As the runner does; the scene load starts the stage on a whole physics step.
         SVC::Stage().CurrentLevel = s.Level;
         SVC::Stage().CurrentStageId = s.StageId;
         GIMMICK::I().LoadStageText(s.Document);

@@ -61,7 +61,7 @@ class EditorReplayTest : public content_fixture::ContentServerFixture {
                    Driver->Find("Colors") && !Driver->Find("Colors")->Children().empty();
         };
         // Some physics time passes before the play-test (the edit scene normally stands still): the stage
-        // has to wait for a whole fixed step to start as the game's runs do.
+        // must still start on a whole fixed step, as the game's runs do.
         lf::Time::SetTimeScale(1.0f);
         Driver->Step(1);  // a frame of 1/60 s: 5/6 of a fixed step
         lf::Input::EnqueueText("p");
