@@ -119,6 +119,7 @@ class ContentServer {
     }
 
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     std::string Url(const std::string& Path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + Path;
     }

@@ -22,6 +22,7 @@
 #include <httplib.h>
 
 #include "content-server/Access.h"
+#include "content-server/BoundedServer.h"
 #include "data/master/KeyStoreUtility.h"
 #include "data/master/ServerTimeDecryptor.h"
 #include "data/master/ServerTimeReply.h"
@@ -51,9 +52,14 @@ const char* kUsage =
     "                       Repeatable.\n"
     "  --help               this text\n"
     "\n"
-    "Maintenance while running: POST /admin/maintenance?on=1 (or on=0), GET /admin/maintenance; the\n"
-    "admin endpoint answers loopback clients only. One access log line per request goes to stderr.\n"
-    "SIGINT or SIGTERM stops the server cleanly.\n";
+    "Maintenance while running: POST /admin/maintenance?on=1 (or on=0) with the header\n"
+    "X-Linefuse-Admin: 1, GET /admin/maintenance. The admin endpoint answers loopback clients only and\n"
+    "refuses requests from web pages (a foreign Origin, or no X-Linefuse-Admin header on a POST).\n"
+    "One access log line per request goes to stderr. SIGINT or SIGTERM stops the server cleanly.\n"
+    "\n"
+    "Limits: a request must arrive whole within 5 s (408), headers up to 16 KB (431), bodies up to\n"
+    "64 KB for /admin/ and 1 KB elsewhere (413), at most 512 connections at once (503), one byte range\n"
+    "per request; files under /prd/ are served only from inside the root (no link out of it).\n";
 
 struct Fault {
     enum class Kind { Delay, Status, Drop, Truncate, Body } Type = Kind::Delay;
@@ -227,7 +233,20 @@ int main(int argc, char** argv) {
         std::cerr << Line << std::endl;
     };
 
-    httplib::Server Server;
+    int Bound = 0;  // the port listened on, once bound (the admin endpoint checks Origin against it)
+    content_server::Limits Limits;
+    // Nothing but the admin endpoint takes a body.
+    Limits.BodyLimitFor = [](const std::string& Path) -> std::size_t {
+        return Path.rfind("/admin/", 0) == 0 ? 64 * 1024 : 1024;
+    };
+    content_server::BoundedServer Server(Limits);
+    // Files are served from the real root; a link inside it may point elsewhere inside, never out.
+    std::error_code RootEc;
+    const fs::path RealRoot = fs::canonical(Root, RootEc);
+    if (RootEc) {
+        std::cerr << "linefuse-content: " << Root << ": " << RootEc.message() << "\n";
+        return 2;
+    }
     // Applies the path's fault; true when the answer has been replaced.
     auto ApplyFault = [&](const httplib::Request& Req, httplib::Response& Res, const std::string& Body,
                           const std::string& Type) {
@@ -274,14 +293,16 @@ int main(int argc, char** argv) {
 
     Server.Get(R"(/prd/([A-Za-z0-9._-]+))", [&](const httplib::Request& Req, httplib::Response& Res) {
         const std::string Name = Req.matches[1];
-        const fs::path File = fs::path(Root) / Name;
         std::error_code Ec;
-        if (Name.find("..") != std::string::npos || !fs::is_regular_file(File, Ec)) {
+        const fs::path Real = fs::canonical(RealRoot / Name, Ec);
+        if (Name.find("..") != std::string::npos || Ec || !content_server::IsInside(Real, RealRoot) ||
+            !fs::is_regular_file(Real, Ec)) {
             if (ApplyFault(Req, Res, "", "text/plain")) return;
             Res.status = 404;
             Res.set_content("not found\n", "text/plain");
             return;
         }
+        const fs::path File = Real;
         auto Bytes = lf::io::Files::ReadBytes(File, std::size_t{256} << 20);
         if (!Bytes) {
             Res.status = 500;
@@ -314,6 +335,14 @@ int main(int argc, char** argv) {
             Res.set_content("the admin endpoint answers loopback clients only\n", "text/plain");
             return;
         }
+        // A web page the operator has open may send requests to loopback too (a form, or a name that
+        // resolves to 127.0.0.1): what a browser sends carries its page's Origin and cannot carry a header
+        // of its own without asking first, which this server never allows.
+        if (const std::string Why = content_server::RefuseFromBrowser(Req, Bound); !Why.empty()) {
+            Res.status = 403;
+            Res.set_content(Why + "\n", "text/plain");
+            return;
+        }
         if (Req.method == "POST") {
             const std::string On = Req.has_param("on") ? Req.get_param_value("on") : "";
             if (On == "1" || On == "true" || On == "on")
@@ -333,7 +362,7 @@ int main(int argc, char** argv) {
     Server.Get("/admin/maintenance", Admin);
     Server.Post("/admin/maintenance", Admin);
 
-    Server.set_logger([&](const httplib::Request& Req, const httplib::Response& Res) {
+    Server.SetAccessLog([&](const httplib::Request& Req, const httplib::Response& Res) {
         std::string Target = Req.path;
         if (!Req.params.empty()) {
             std::string Query;
@@ -347,14 +376,8 @@ int main(int argc, char** argv) {
             "\" " + std::to_string(Res.status) + " " + std::to_string(Res.body.size()));
     });
 
-    int Bound = Port;
-    if (Port == 0) {
-        Bound = Server.bind_to_any_port(Bind);
-        if (Bound <= 0) {
-            std::cerr << "linefuse-content: cannot listen on " << Bind << "\n";
-            return 1;
-        }
-    } else if (!Server.bind_to_port(Bind, Port)) {
+    Bound = Server.Bind(Bind, Port);
+    if (Bound <= 0) {
         std::cerr << "linefuse-content: cannot listen on " << Bind << ":" << Port << "\n";
         return 1;
     }

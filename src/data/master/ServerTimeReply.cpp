@@ -9,8 +9,6 @@ namespace {
 
 using R = lf::io::Result<ServerTimeReply>;
 
-constexpr std::size_t kMaxReplyBytes = 64 * 1024;
-
 bool IsValidUtf8(const lf::io::Bytes& B) {
     std::size_t I = 0;
     while (I < B.size()) {
@@ -80,7 +78,7 @@ std::optional<bool> ParseFlag(const nlohmann::json& Flag) {
 
 lf::io::Result<ServerTimeReply> ServerTimeReply::Decode(std::string_view Body,
                                                         const ServerTimeDecryptor& Decryptor) {
-    if (Body.size() > kMaxReplyBytes) return R::Fail("server-time reply too large");
+    if (Body.size() > MAX_BYTES) return R::Fail("server-time reply too large");
     nlohmann::json Root = nlohmann::json::parse(Body, nullptr, false);
     if (Root.is_discarded()) return R::Fail("server-time reply is not JSON");
     if (!Root.is_object()) return R::Fail("server-time reply is not a JSON object");

@@ -7,6 +7,7 @@
 // Decode checks everything once, where the reply enters: not JSON, no "st", a text that is not Base64
 // or does not decrypt, a plain text that is not UTF-8 or not a finite number, or a flag of another
 // form is a failure.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@
 #include "platform/io/Result.h"
 
 struct ServerTimeReply {
+    // The largest reply taken (a real one is under 100 bytes): the request stops reading past it.
+    static constexpr std::size_t MAX_BYTES = 4096;
+
     double ServerTime = 0.0;
     bool IsInMaintenance = false;
 

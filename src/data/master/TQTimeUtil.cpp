@@ -103,7 +103,7 @@ void TQTimeUtil::GetServerTimeAsync(AfterDownload AfterDownloadAction) {
     // Finished requests have already handed their result to the main thread.
     std::erase_if(Requests, [](const auto& R) { return R->IsDone(); });
     Requests.push_back(std::make_unique<lf::net::WebRequest>(
-        Url, lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds()},
+        Url, lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = ServerTimeReply::MAX_BYTES},
         [AfterDownloadAction = std::move(AfterDownloadAction)](const lf::net::WebResult& Result) {
             if (Result.Error == lf::net::WebError::Cancelled) return;  // shutting down
             lf::MainThread::Post(

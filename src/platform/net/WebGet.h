@@ -4,8 +4,10 @@
 //     lf::net::WebRequest Req(Url, {.TimeOutSeconds = 10});
 //     co_await Until{[&] { return Req.IsDone(); }};
 //     if (Req.Result().IsOk()) Use(Req.Result().Body);
-// The time-out covers the whole request (connecting, sending and receiving the body). Any answer
-// other than 2xx, a transfer error, a time-out or a body over the size limit is a failure.
+// The time-out covers the whole request (connecting, sending and receiving the body, and the redirects
+// followed: at most 5). Any answer other than 2xx, a transfer error, a time-out, headers over their limit
+// or a body over the size limit is a failure; a body announced larger than the limit is refused before it
+// is read, and neither the headers nor the body are read far past their limits.
 // Addresses: "http://host[:port]/path?query" and "https://..." (server certificates are verified).
 #include <atomic>
 #include <cstddef>
@@ -24,7 +26,7 @@ enum class WebError {
     TimeOut,     // no complete answer within the time-out
     Transfer,    // connection refused, reset, TLS failure, ...
     HttpStatus,  // the server answered with a status other than 2xx
-    TooLarge,    // the body exceeded MaxBodyBytes
+    TooLarge,    // the headers exceeded MaxHeaderBytes or the body MaxBodyBytes
     Cancelled,   // WebRequest::Cancel or destruction
 };
 
@@ -33,6 +35,8 @@ const char* ToString(WebError Error);
 struct WebOptions {
     double TimeOutSeconds = 10.0;
     std::size_t MaxBodyBytes = std::size_t{64} << 20;
+    // The status line and headers of an answer.
+    std::size_t MaxHeaderBytes = std::size_t{64} << 10;
     // Called on the transferring thread as the body arrives: bytes received so far and the size the
     // server announced (0 when it announced none). Optional.
     std::function<void(std::uint64_t Received, std::uint64_t Expected)> OnProgress;

@@ -8,7 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -53,6 +58,10 @@ class NetWebGet : public ::testing::Test {
         });
         server_.Get("/redirect",
                     [](const httplib::Request&, httplib::Response& Res) { Res.set_redirect("/bytes"); });
+        server_.Get("/relative/go", [](const httplib::Request&, httplib::Response& Res) {
+            Res.set_redirect("../bytes");
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& Res) { Res.set_redirect("/loop"); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -146,6 +155,125 @@ TEST_F(NetWebGet, RefusesBodiesOverTheLimit) {
     EXPECT_EQ(R.Error, WebError::TooLarge) << R.Message;
     EXPECT_TRUE(R.Body.empty());
     EXPECT_TRUE(WebGet(Url("/big"), {.TimeOutSeconds = 5, .MaxBodyBytes = 100000}).IsOk());
+}
+
+TEST_F(NetWebGet, FollowsAFewRedirectsAndNoMore) {
+    for (const char* Path : {"/redirect", "/relative/go"}) {
+        auto R = WebGet(Url(Path), {.TimeOutSeconds = 5});
+        ASSERT_TRUE(R.IsOk()) << Path << ": " << R.Message;
+        EXPECT_EQ(R.Body.size(), 6u) << Path;
+    }
+    auto Loop = WebGet(Url("/loop"), {.TimeOutSeconds = 5});
+    EXPECT_EQ(Loop.Error, WebError::Transfer) << Loop.Message;
+    EXPECT_NE(Loop.Message.find("redirects"), std::string::npos) << Loop.Message;
+}
+
+// A server on 127.0.0.1 that reads a request and then sends what Send writes, for as long as the client
+// takes it (at most Limit bytes): answers no real server would send.
+class HostileServer {
+  public:
+    explicit HostileServer(std::function<bool(int Sock)> Send) : send_(std::move(Send)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in Addr{};
+        Addr.sin_family = AF_INET;
+        Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&Addr), sizeof Addr);
+        ::listen(listen_, 4);
+        socklen_t Len = sizeof Addr;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&Addr), &Len);
+        port_ = ntohs(Addr.sin_port);
+        thread_ = std::thread([this] {
+            const int Sock = ::accept(listen_, nullptr, nullptr);
+            if (Sock < 0) return;
+            char Buffer[4096];
+            (void)::recv(Sock, Buffer, sizeof Buffer, 0);  // the request (small, one read)
+            timeval Tv{10, 0};
+            ::setsockopt(Sock, SOL_SOCKET, SO_SNDTIMEO, &Tv, sizeof Tv);
+            while (!stop_ && send_(Sock)) {
+            }
+            ::close(Sock);
+        });
+    }
+    ~HostileServer() {
+        stop_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        ::close(listen_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url(const std::string& Path) const { return "http://127.0.0.1:" + std::to_string(port_) + Path; }
+    // Sends all of Text; false when the client no longer takes it.
+    static bool Send(int Sock, const std::string& Text) {
+        return ::send(Sock, Text.data(), Text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(Text.size());
+    }
+
+  private:
+    std::function<bool(int)> send_;
+    std::atomic<bool> stop_{false};
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+long long ResidentKiB() {
+    std::ifstream In("/proc/self/status");
+    std::string Line;
+    while (std::getline(In, Line))
+        if (Line.rfind("VmRSS:", 0) == 0) return std::stoll(Line.substr(6));
+    return -1;
+}
+
+TEST(NetWebGetHostile, HeadersAndBodiesPastTheirLimitsEndTheRequestAtOnce) {
+    struct Case {
+        const char* Name;
+        std::function<bool(int&, int)> Send;  // (state, socket) -> go on
+        std::size_t MaxBody;
+    };
+    const std::string Header = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+    const std::string Chunk(16 * 1024, 'b');
+    const Case Cases[] = {
+        {"headers for ever",
+         [&](int& Sent, int Sock) {
+             return HostileServer::Send(Sock, Sent++ == 0 ? "HTTP/1.1 200 OK\r\n" + Header : Header);
+         },
+         std::size_t{64} << 20},
+        {"a status line for ever",
+         [&](int& Sent, int Sock) {
+             return HostileServer::Send(Sock, Sent++ == 0 ? "HTTP/1.1 200 " + Chunk : Chunk);
+         },
+         std::size_t{64} << 20},
+        {"a body far larger than announced limits, announced",
+         [&](int& Sent, int Sock) {
+             return HostileServer::Send(
+                 Sock, Sent++ == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n" + Chunk : Chunk);
+         },
+         4096},
+        {"a chunked body that never ends",
+         [&](int& Sent, int Sock) {
+             char Size[32];
+             std::snprintf(Size, sizeof Size, "%zx\r\n", Chunk.size());
+             return HostileServer::Send(Sock, (Sent++ == 0 ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                            : std::string()) +
+                                                  Size + Chunk + "\r\n");
+         },
+         4096},
+        {"a body without a length that never ends",
+         [&](int& Sent, int Sock) {
+             return HostileServer::Send(Sock, Sent++ == 0 ? "HTTP/1.1 200 OK\r\n\r\n" + Chunk : Chunk);
+         },
+         4096},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        int State = 0;
+        HostileServer Server([&](int Sock) { return C.Send(State, Sock); });
+        const long long Before = ResidentKiB();
+        const auto Start = Clock::now();
+        auto R = WebGet(Server.Url("/api/fst"), {.TimeOutSeconds = 10, .MaxBodyBytes = C.MaxBody});
+        // Within moments, not at the time-out (10 s); bounded generously for a loaded machine.
+        EXPECT_LT(Clock::now() - Start, 5s);
+        EXPECT_EQ(R.Error, WebError::TooLarge) << R.Message;
+        EXPECT_LT(ResidentKiB() - Before, 16 * 1024) << "KiB the request grew this process by";
+    }
 }
 
 TEST_F(NetWebGet, ARequestRunsOffTheCallingThreadAndIsPolled) {

@@ -179,14 +179,14 @@ TEST_F(ContentServerTest, MaintenanceFollowsTheOptionTheAdminEndpointAndTheFlagF
     auto Server = Serve({"--maintenance", "on", "--maintenance-file", Flag.string()});
     EXPECT_TRUE(TimeReply(*Server).IsInMaintenance);
     const tool_test::CommandRun Off =
-        tool_test::Run("curl -sSf -d on=0 " + Quote(Server->Url("/admin/maintenance")));
+        tool_test::Run("curl -sSf -H 'X-Linefuse-Admin: 1' -d on=0 " + Quote(Server->Url("/admin/maintenance")));
     ASSERT_EQ(Off.Exit, 0) << Off.Output;
     EXPECT_FALSE(TimeReply(*Server).IsInMaintenance);
     lf::io::Files::WriteAtomic(Flag, std::string_view("on\n"));
     EXPECT_TRUE(TimeReply(*Server).IsInMaintenance);
     fs::remove(Flag);
     EXPECT_FALSE(TimeReply(*Server).IsInMaintenance);
-    EXPECT_EQ(tool_test::Run("curl -sS -o /dev/null -w '%{http_code}' -d on=maybe " +
+    EXPECT_EQ(tool_test::Run("curl -sS -o /dev/null -w '%{http_code}' -H 'X-Linefuse-Admin: 1' -d on=maybe " +
                              Quote(Server->Url("/admin/maintenance")))
                   .Output,
               "400");
