@@ -44,6 +44,7 @@ void GimmickManager::LoadStageEntity(const StageEntity& Stage) {
 void GimmickManager::LoadStageText(const std::string& Text) {
     GameState = std::make_shared<StateValue>(State::Stop);
     StageJson = JsonToObjectUtil::ParseDocument(JsonToObjectUtil::StoredTextToDocumentText(Text));
+    Document = StageDocument::Read(StageJson);
 }
 
 std::shared_ptr<PlayerStageEntity> GimmickManager::CurrentPlayerStageEntity() const {

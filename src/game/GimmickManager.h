@@ -10,6 +10,7 @@
 #include <memory>
 #include "platform/io/Json.h"
 
+#include "data/stage/StageDocument.h"
 #include "platform/rx/ReactiveProperty.h"
 
 struct StageEntity;
@@ -25,10 +26,13 @@ class GimmickManager {
     std::shared_ptr<StateValue> GameState;
     // The parsed stage document (null before the first load, or for a text that is not JSON).
     lf::Json StageJson;
+    // Its records, read and checked once here; stage building (and every retry) takes them as they are.
+    StageDocument Document;
 
     // Prepares a stage for play: GameState ← a new value holding Stop; StageJson ← the parse of the
-    // stage's document text ("0" stands for "{}"). A stage whose document record is missing is logged and
-    // parsed as the empty document.
+    // stage's document text ("0" stands for "{}"); Document ← its records (entries that cannot be read or
+    // built are logged and left out). A stage whose document record is missing is logged and parsed as
+    // the empty document.
     void LoadStageEntity(const StageEntity& Stage);
     // The same from a document text (single-stage runs of a document from disk).
     void LoadStageText(const std::string& Text);

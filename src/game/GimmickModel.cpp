@@ -1,39 +1,20 @@
 #include "game/GimmickModel.h"
 
-#include <string>
-
-#include "data/stage/JsonToObjectUtil.h"
+#include "data/stage/StageDocument.h"
 #include "game/GimmickManager.h"
 #include "game/ObjectGenerator.h"
-#include "util/TQAdvancedDebugLog.h"
 
 void GimmickModel::OnFirstActivate() {
     CreateStage();
 }
 
 void GimmickModel::CreateStage() {
-    skipped_ = 0;
     GimmickManager& manager = GIMMICK::I();
-    StageJson = manager.StageJson;
-    GimmickJsonList = JsonToObjectUtil::GetJsonObjects(StageJson, "gimmicks");
-    ColorJsonList = JsonToObjectUtil::GetJsonObjects(StageJson, "colors");
-    HintJsonList = JsonToObjectUtil::GetJsonObjects(StageJson, "hints");
-
-    auto each = [this](const std::vector<lf::Json>& list, const char* key, auto create) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            auto record = JsonToObjectUtil::JsonToObjectVO(list[i]);
-            if (!record) {
-                ++skipped_;
-                TQAdvancedDebugLog::LogWarning(std::string("stage: ") + key + "[" + std::to_string(i) +
-                                               "] is not a readable entry; skipped");
-                continue;
-            }
-            (this->*create)(*record);
-        }
-    };
-    each(ColorJsonList, "colors", &GimmickModel::CreateColorGimmick);
-    each(GimmickJsonList, "gimmicks", &GimmickModel::CreateGimmick);
-    each(HintJsonList, "hints", &GimmickModel::CreateHint);
+    const StageDocument& document = manager.Document;
+    skipped_ = static_cast<int>(document.Refused.size());
+    for (const ObjectVO& record : document.Colors) CreateColorGimmick(record);
+    for (const ObjectVO& record : document.Gimmicks) CreateGimmick(record);
+    for (const ObjectVO& record : document.Hints) CreateHint(record);
 
     if (ObjectGenerator* gen = ObjectGen.Get()) gen->SetColorGimmicksColor();
     manager.GameState = std::make_shared<GimmickManager::StateValue>(GimmickManager::State::Play);

@@ -1,12 +1,10 @@
 #pragma once
-// Builds the stage of the in-game scene from the parsed document of the game state holder, on the first
-// frame of the component: every "colors" entry becomes a piece, then every "gimmicks" entry a scenery
-// body, then every "hints" entry a hint drawing (through ObjectGen); the pieces are coloured from the
-// level's palette; then GIMMICK::I().GameState becomes a fresh value holding Play. Entries that the stage
-// reader rejects are skipped with one log line each, like every record the generator cannot build.
-#include "platform/io/Json.h"
-#include <vector>
-
+// Builds the stage of the in-game scene from the records of the game state holder's document
+// (GIMMICK::I().Document, read and checked when the stage was loaded), on the first frame of the
+// component: every "colors" record becomes a piece, then every "gimmicks" record a scenery body, then
+// every "hints" record a hint drawing (through ObjectGen); the pieces are coloured from the level's
+// palette; then GIMMICK::I().GameState becomes a fresh value holding Play. A record the generator cannot
+// build (no template) is skipped with one log line.
 #include "data/stage/ObjectVO.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -16,10 +14,6 @@ class ObjectGenerator;
 class GimmickModel : public lf::Component {
   public:
     lf::Handle<ObjectGenerator> ObjectGen;  // set in the scene
-    lf::Json StageJson;
-    std::vector<lf::Json> GimmickJsonList;
-    std::vector<lf::Json> ColorJsonList;
-    std::vector<lf::Json> HintJsonList;
 
     void OnFirstActivate() override;
 
@@ -29,7 +23,7 @@ class GimmickModel : public lf::Component {
     void CreateGimmick(const ObjectVO& record);
     void CreateHint(const ObjectVO& record);
 
-    // Entries skipped in the last build (rejected by the reader or not buildable).
+    // Entries skipped in the last build (left out of the document when it was loaded, or not buildable).
     int SkippedEntries() const { return skipped_; }
 
   private:

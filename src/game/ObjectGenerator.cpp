@@ -64,10 +64,6 @@ void SetWorldPosition(SceneObject* object, glm::vec3 position) {
     if (object) object->GetTransform().SetPosition(position);
 }
 
-std::string KindText(const ObjectVO& record) {
-    return std::to_string(record.Id);
-}
-
 }  // namespace
 
 // ---- paths ----
@@ -106,42 +102,8 @@ std::string ObjectGenerator::GetHintPath(const ObjectVO& record) {
     return static_cast<HintType>(record.Id) == HintType::Line ? "HintLine" : "";
 }
 
-int ObjectGenerator::RequiredGimmickParameters(int kind) {
-    switch (static_cast<GimmickType>(kind)) {
-        case GimmickType::Block:
-        case GimmickType::Seesaw:
-            return 0;
-        case GimmickType::MoveBlock:
-            return 4;
-        case GimmickType::BeltConveyor:
-            return 5;
-        case GimmickType::Cup:
-            return CupParameters;
-        case GimmickType::BeltConveyorHook:
-            return 3;
-    }
-    return 0;
-}
-
 std::string ObjectGenerator::CheckRecord(const std::string& list, const ObjectVO& record) {
-    std::string name;
-    int required = 0;
-    if (list == "colors") {
-        name = GetColorGimmickPath(record);
-    } else if (list == "gimmicks") {
-        name = GetGimmickPath(record);
-        required = RequiredGimmickParameters(record.Id);
-    } else {
-        name = GetHintPath(record);
-        required = HintLineParameters;
-    }
-    if (name.empty()) return "unknown kind " + KindText(record);
-    const int count = static_cast<int>(record.Parameter.size());
-    if (count < required)
-        return name + " reads " + std::to_string(required) + " parameters but has " + std::to_string(count);
-    if (list == "gimmicks" && static_cast<GimmickType>(record.Id) == GimmickType::Cup &&
-        count > CupParameters && count < CupRotatedParameters)
-        return "Cup with " + std::to_string(count) + " parameters (18, or 27 with the wall rotations)";
+    if (std::string why = StageDocument::CheckRecord(list, record); !why.empty()) return why;
     if (!record.Tag.empty() && !lf::Tags::IsRegistered(record.Tag))
         return "tag '" + record.Tag + "' is not defined";
     return "";

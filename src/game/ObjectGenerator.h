@@ -16,6 +16,7 @@
 #include <string>
 
 #include "data/stage/ObjectVO.h"
+#include "data/stage/StageDocument.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
@@ -49,13 +50,16 @@ class ObjectGenerator : public lf::Component {
     void SetColorGimmicksColor();
 
     // The number of parameters a kind reads (the minimum its list must hold). Cups: 18 (27 with rotated
-    // walls).
-    static int RequiredGimmickParameters(int kind);
-    static constexpr int HintLineParameters = 2;
-    static constexpr int CupParameters = 18;
-    static constexpr int CupRotatedParameters = 27;
+    // walls). The stage document format's figures (StageDocument).
+    static int RequiredGimmickParameters(int kind) { return StageDocument::RequiredGimmickParameters(kind); }
+    static constexpr int HintLineParameters = StageDocument::HintLineParameters;
+    static constexpr int CupParameters = StageDocument::CupParameters;
+    static constexpr int CupRotatedParameters = StageDocument::CupRotatedParameters;
 
-    // Why a record of the given list cannot be built, or "" when it can ("colors", "gimmicks", "hints").
+    // Why a record of the given list cannot be built, or "" when it can ("colors", "gimmicks", "hints"):
+    // the document's own check (StageDocument::CheckRecord), then the scene's tag set. Records of a stage
+    // document loaded by the game state holder have passed the first already; the builder's callers that
+    // bring records of their own (the editor, tests) are checked here.
     static std::string CheckRecord(const std::string& list, const ObjectVO& record);
 
   private:

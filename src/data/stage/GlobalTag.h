@@ -13,6 +13,11 @@ struct GlobalTag {
     static inline const std::string Wall = "Wall";
     static inline const std::string LineGroup = "LineGroup";
 
+    // Whether `tag` is one of the names above or the engine's "Untagged".
+    static bool IsFixedTag(std::string_view tag) {
+        return IsBallTag(tag) || tag == Wall || tag == LineGroup || tag == "Untagged";
+    }
+
     // Whether `tag` names one of the four piece groups.
     static bool IsBallTag(std::string_view tag) {
         return tag == Ball1 || tag == Ball2 || tag == Ball3 || tag == Ball4;
