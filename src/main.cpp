@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
+#include "scenes/DocumentScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InGameScene.h"
 #include "scenes/LoadingScene.h"
@@ -44,6 +45,7 @@ void RegisterScenes() {
     StageSelectScene::Register();
     InGameScene::Register();
     SettingScene::Register();
+    DocumentScene::Register();
     SharePopupTemplate::Register();
     GamePopupTemplates::Register();
     DemoScene::Register();
@@ -109,7 +111,8 @@ bool HoldDataFolder(const lf::app::Options& opt) {
                  "changes nothing\n",
                  folder.string().c_str());
     if (!opt.Headless)
-        lf::app::ShowMessageBox("Linefuse", GlobalWord::In(GlobalWord::DataInUseWord, GlobalWord::SystemLanguage()));
+        lf::app::ShowMessageBox("Linefuse",
+                                GlobalWord::In(GlobalWord::DataInUseWord, GlobalWord::SystemLanguage()));
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupCounter.h"
+#include "ui/screens/DocumentPresenter.h"
 #include "ui/screens/SettingPresenter.h"
 #include "ui/screens/StageSelectPresenter.h"
 #include "util/GlobalSceneName.h"
@@ -57,6 +58,9 @@ void BackNavigation::GoBack() {
     } else if (scene == "Setting") {
         if (lf::SceneObject* o = lf::SceneObject::Find("Presenter"))
             if (auto* p = o->GetComponent<SettingPresenter>(); p && p->BtnBack) p->BtnBack->OnClick.Invoke();
+    } else if (scene == "Document") {
+        if (lf::SceneObject* o = lf::SceneObject::Find("Presenter"))
+            if (auto* p = o->GetComponent<DocumentPresenter>()) p->Back();
     } else if (scene == GlobalSceneName::Title) {
         AskToQuit();
     }

@@ -6,8 +6,9 @@
 //   3. the popup on top closes as its close button would (a popup without one, such as the master-data
 //      error or the required update, stays: it blocks on purpose);
 //   4. otherwise the screen goes back one step: play -> the level's stage list -> the level select (as its
-//      back button) and the settings -> the level select; on the level select it asks whether to quit the
-//      game ("quit_popup_title", OK "quit_popup_btn_text"), whose OK ends the program.
+//      back button), a document (licences, privacy) -> the settings and the settings -> the level select; on
+//      the level select it asks whether to quit the game ("quit_popup_title", OK "quit_popup_btn_text"),
+//      whose OK ends the program.
 // Nothing happens while a scene load is pending or before the master data is loaded. One lives on the
 // application manager's object for the whole run.
 #include <functional>
