@@ -7,6 +7,8 @@
 #include "data/stage/GimmickType.h"
 #include "data/stage/GlobalTag.h"
 #include "data/stage/HintType.h"
+#include "data/stage/HintsFromSolution.h"
+#include "game/HintTimer.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -165,6 +167,14 @@ void ObjectGenerator::SetHintInfo(const ObjectVO& record, SceneObject& object) {
     if (static_cast<HintType>(record.Id) != HintType::Line) return;
     object.GetTransform().SetLocalScale(record.Scale);
     SetSpriteSize(object, {P(record, 0), P(record, 1)});
+    // A hint on a stage about timing also says when to draw.
+    if (const auto moment = HintsFromSolution::MomentOf(record)) {
+        auto* timer = object.GetComponent<HintTimer>();
+        if (!timer) timer = object.AddComponent<HintTimer>();
+        timer->Seconds = moment->Seconds;
+        timer->AfterLines = moment->AfterLines;
+        timer->Period = moment->Period;
+    }
 }
 
 void ObjectGenerator::SetGimmickInfo(const ObjectVO& record, SceneObject& object) {

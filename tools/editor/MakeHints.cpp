@@ -51,7 +51,9 @@ Outcome MakeOne(const fs::path& Stage, std::string Solution) {
     }
     const float Thickness = Context.Param(DrawLine::LineWidthParamKey, HintsFromSolution::DefaultThickness);
     std::vector<ObjectVO> Hints;
-    if (!HintsFromSolution::FromSolutionText(Text.Value(), Hints, Error, Thickness)) {
+    // On a stage about timing the hints also carry when to draw.
+    const lf::Json Document = lf::Json::parse(Model.ToText(), nullptr, false);
+    if (!HintsFromSolution::FromSolutionText(Text.Value(), Document, Hints, Error, Thickness)) {
         std::fprintf(stderr, "linefuse-editor: %s: %s\n", Solution.c_str(), Error.c_str());
         return Outcome::Failed;
     }
@@ -60,7 +62,10 @@ Outcome MakeOne(const fs::path& Stage, std::string Solution) {
         std::fprintf(stderr, "linefuse-editor: %s: %s\n", Stage.string().c_str(), Error.c_str());
         return Outcome::Failed;
     }
-    std::printf("%s: %zu hint line(s) from %s\n", Stage.string().c_str(), Hints.size(), Solution.c_str());
+    const bool Timed = std::any_of(Hints.begin(), Hints.end(),
+                                   [](const ObjectVO& H) { return HintsFromSolution::MomentOf(H).has_value(); });
+    std::printf("%s: %zu hint line(s)%s from %s\n", Stage.string().c_str(), Hints.size(),
+                Timed ? " that show when to draw" : "", Solution.c_str());
     return Outcome::Made;
 }
 

@@ -2,7 +2,8 @@
 // `linefuse-editor --make-hints TARGET [SOLUTION]`: replaces the hint drawings of stage documents by
 // straight Line hints along their recorded solutions (HintsFromSolution), the line thickness being the
 // content folder's "line_width" (0.1 outside a content folder), and saves each document as the editor
-// saves it (refusing a document the game would reject).
+// saves it (refusing a document the game would reject). On a stage about timing (a moving block, a hook
+// or a belt) the hints also carry when to draw (HintsFromSolution::FromSolutionText with the document).
 //
 // TARGET is a stage document (its solution: SOLUTION, or ../solutions/<same name> beside its folder) or a
 // folder: a content folder (its stages/ and solutions/) or a stages folder (with ../solutions); then every

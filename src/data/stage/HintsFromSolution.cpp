@@ -1,9 +1,11 @@
 #include "data/stage/HintsFromSolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
+#include "data/stage/GimmickType.h"
 #include "data/stage/HintType.h"
 #include "data/stage/JsonToObjectUtil.h"
 #include "platform/input/ScriptedInput.h"
@@ -136,6 +138,122 @@ bool HintsFromSolution::FromSolutionText(const std::string& SolutionText, std::v
         return false;
     }
     return true;
+}
+
+bool HintsFromSolution::Frames(const std::string& SolutionText, std::vector<StrokeFrames>& Out,
+                               std::string& Error) {
+    Out.clear();
+    lf::ScriptedInput Script;
+    if (!lf::ScriptedInput::Parse(SolutionText, Script, Error)) return false;
+    int Owner = -1;
+    for (const lf::ScriptedTouch& T : Script.Touches()) {
+        const int Frame = static_cast<int>(T.Frame);
+        if (T.Phase == lf::TouchPhase::Began && Owner < 0) {
+            Owner = T.Finger;
+            Out.push_back({Frame, Frame});
+        } else if (T.Finger == Owner && !Out.empty()) {
+            Out.back().End = Frame;
+            if (T.Phase == lf::TouchPhase::Ended || T.Phase == lf::TouchPhase::Canceled) Owner = -1;
+        }
+    }
+    return true;
+}
+
+HintsFromSolution::Rhythm HintsFromSolution::StageRhythm(const std::vector<ObjectVO>& Gimmicks) {
+    Rhythm R;
+    std::vector<float> Cycles;
+    auto Param = [](const ObjectVO& G, std::size_t I) {
+        return I < G.Parameter.size() ? G.Parameter[I] : 0.0f;
+    };
+    for (const ObjectVO& G : Gimmicks) {
+        switch (static_cast<GimmickType>(G.Id)) {
+            case GimmickType::MoveBlock: {
+                R.Timed = R.FromStart = true;
+                const float Speed = std::fabs(Param(G, 0));
+                Cycles.push_back(Speed > 1e-3f ? 4.0f / Speed : 0.0f);
+                break;
+            }
+            case GimmickType::BeltConveyorHook: {
+                R.Timed = R.FromStart = true;
+                // A run from end to end: |A - B|^2 / (4 |speed|) with the ends 0.2 inside the belt's
+                // half length; a half turn at each end: 1 / speed^2.
+                const float Speed = std::fabs(Param(G, 2));
+                const float Run = 2.0f * (Param(G, 0) * 0.5f - 0.2f);
+                Cycles.push_back(Speed > 1e-3f ? 2.0f * Run * Run / (4.0f * Speed) + 2.0f / (Speed * Speed) : 0.0f);
+                break;
+            }
+            case GimmickType::BeltConveyor:
+                R.Timed = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!Cycles.empty()) {
+        bool Same = Cycles.front() > 0.0f;
+        for (float C : Cycles) Same = Same && std::fabs(C - Cycles.front()) <= 0.01f * Cycles.front();
+        if (Same) R.Period = Round(Cycles.front(), 3);
+    }
+    return R;
+}
+
+std::vector<std::optional<HintsFromSolution::Moment>> HintsFromSolution::Moments(
+    const std::vector<StrokeFrames>& Frames, const Rhythm& R) {
+    std::vector<std::optional<Moment>> Out(Frames.size());
+    if (!R.Timed) return Out;
+    for (std::size_t I = 0; I < Frames.size(); ++I) {
+        if (I == 0) {
+            if (R.FromStart) Out[I] = Moment{Round(Frames[0].Begin / FramesPerSecond, 3), 0, R.Period};
+        } else {
+            const float Gap = std::max(0, Frames[I].Begin - Frames[I - 1].End) / FramesPerSecond;
+            Out[I] = Moment{Round(Gap, 3), static_cast<int>(I), 0.0f};
+        }
+    }
+    return Out;
+}
+
+std::vector<ObjectVO> HintsFromSolution::TimedHints(const std::vector<Stroke>& Strokes,
+                                                    const std::vector<std::optional<Moment>>& Moments,
+                                                    float Thickness, float Tolerance) {
+    std::vector<ObjectVO> Out;
+    for (std::size_t K = 0; K < Strokes.size(); ++K) {
+        const std::size_t First = Out.size();
+        const std::vector<ObjectVO> Pieces = Hints({Strokes[K]}, Thickness, Tolerance);
+        Out.insert(Out.end(), Pieces.begin(), Pieces.end());
+        if (K >= Moments.size() || !Moments[K]) continue;
+        for (std::size_t I = First; I < Out.size(); ++I) {
+            Out[I].Parameter.push_back(Moments[K]->Seconds);
+            Out[I].Parameter.push_back(static_cast<float>(Moments[K]->AfterLines));
+            Out[I].Parameter.push_back(Moments[K]->Period);
+        }
+    }
+    return Out;
+}
+
+bool HintsFromSolution::FromSolutionText(const std::string& SolutionText, const lf::Json& Document,
+                                         std::vector<ObjectVO>& Out, std::string& Error, float Thickness,
+                                         float Tolerance) {
+    std::vector<Stroke> S;
+    std::vector<StrokeFrames> F;
+    if (!Strokes(SolutionText, S, Error) || !Frames(SolutionText, F, Error)) return false;
+    std::vector<ObjectVO> Gimmicks;
+    for (const lf::Json& Entry : JsonToObjectUtil::GetJsonObjects(Document, "gimmicks"))
+        if (auto Record = JsonToObjectUtil::JsonToObjectVO(Entry)) Gimmicks.push_back(*Record);
+    Out = TimedHints(S, Moments(F, StageRhythm(Gimmicks)), Thickness, Tolerance);
+    if (Out.empty()) {
+        Error = "the solution draws no line";
+        return false;
+    }
+    return true;
+}
+
+std::optional<HintsFromSolution::Moment> HintsFromSolution::MomentOf(const ObjectVO& Hint) {
+    if (static_cast<HintType>(Hint.Id) != HintType::Line || Hint.Parameter.size() < 5) return std::nullopt;
+    Moment M{Hint.Parameter[2], static_cast<int>(Hint.Parameter[3]), Hint.Parameter[4]};
+    if (!std::isfinite(M.Seconds) || !std::isfinite(M.Period) || M.Seconds < 0.0f || M.AfterLines < 0 ||
+        M.Period < 0.0f)
+        return std::nullopt;
+    return M;
 }
 
 void HintsFromSolution::ReplaceHints(lf::Json& Document, const std::vector<ObjectVO>& Hints) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/stage/GimmickType.h"
 #include "data/stage/JsonToObjectUtil.h"
 #include "game/ObjectGenerator.h"
 #include "platform/physics/Collider2D.h"
@@ -178,6 +179,98 @@ TEST_F(HintObjectTest, AHintIsDrawnAtItsPieceAndHasNoBody) {
     ASSERT_NE(Sprite, nullptr);
     EXPECT_NEAR(Sprite->Size.x, 2.0f * std::sqrt(2.0f), 1e-3f);
     EXPECT_NEAR(Sprite->Size.y, 0.1f, 1e-6f);
+}
+
+// Hints that say when to draw, on stages about timing.
+ObjectVO Gimmick(GimmickType Kind, std::vector<float> Params) {
+    return ObjectVO(static_cast<int>(Kind), 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, std::move(Params), "Wall");
+}
+
+TEST(HintsFromSolutionTest, AStagesMovingGimmicksGiveItsRhythm) {
+    using R = HintsFromSolution::Rhythm;
+    const ObjectVO Block = Gimmick(GimmickType::Block, {});
+    const ObjectVO Belt = Gimmick(GimmickType::BeltConveyor, {3.6f, 0.36f, 1.2f, 0, 1});
+    const ObjectVO Mover = Gimmick(GimmickType::MoveBlock, {0.8f, 1, 0, 0});          // a 5 s cycle
+    const ObjectVO Quick = Gimmick(GimmickType::MoveBlock, {2.0f, 1, 0, 0});          // 2 s
+    const ObjectVO Still = Gimmick(GimmickType::MoveBlock, {0.0f, 1, 0, 0});          // no cycle
+    const ObjectVO Hook = Gimmick(GimmickType::BeltConveyorHook, {4.4f, 0.36f, 1.0f});  // runs of 4 / 4 s, turns of 1 s
+    struct Case {
+        const char* Name;
+        std::vector<ObjectVO> Gimmicks;
+        bool Timed, FromStart;
+        float Period;
+    } Cases[] = {
+        {"blocks only", {Block, Block}, false, false, 0},
+        {"a belt moves nothing before the first line", {Block, Belt}, true, false, 0},
+        {"a moving block", {Block, Mover}, true, true, 5.0f},
+        {"two with one cycle", {Mover, Mover, Belt}, true, true, 5.0f},
+        {"two cycles", {Mover, Quick}, true, true, 0},
+        {"a block at a standstill", {Still}, true, true, 0},
+        {"a hook conveyor", {Hook}, true, true, 2.0f * 4.0f * 4.0f / 4.0f + 2.0f},
+    };
+    for (const Case& C : Cases) {
+        const R Got = HintsFromSolution::StageRhythm(C.Gimmicks);
+        EXPECT_EQ(Got.Timed, C.Timed) << C.Name;
+        EXPECT_EQ(Got.FromStart, C.FromStart) << C.Name;
+        EXPECT_NEAR(Got.Period, C.Period, 1e-3f) << C.Name;
+    }
+}
+
+TEST(HintsFromSolutionTest, EachStrokesMomentCountsFromTheStartOrFromTheLineBefore) {
+    std::vector<HintsFromSolution::StrokeFrames> Frames;
+    std::string Error;
+    ASSERT_TRUE(HintsFromSolution::Frames(TwoStrokeSolution(), Frames, Error)) << Error;
+    ASSERT_EQ(Frames.size(), 2u);
+    EXPECT_EQ(Frames[0].Begin, 10);
+    EXPECT_EQ(Frames[0].End, 53);  // the second finger's touches are not the primary pointer's
+    EXPECT_EQ(Frames[1].Begin, 74);
+    EXPECT_EQ(Frames[1].End, 80);
+
+    const auto Timed = HintsFromSolution::Moments(Frames, {true, true, 5.0f});
+    ASSERT_EQ(Timed.size(), 2u);
+    ASSERT_TRUE(Timed[0] && Timed[1]);
+    EXPECT_NEAR(Timed[0]->Seconds, 10 / 60.0f, 1e-3f);
+    EXPECT_EQ(Timed[0]->AfterLines, 0);
+    EXPECT_FLOAT_EQ(Timed[0]->Period, 5.0f);
+    EXPECT_NEAR(Timed[1]->Seconds, 21 / 60.0f, 1e-3f) << "from the first line's release";
+    EXPECT_EQ(Timed[1]->AfterLines, 1);
+    EXPECT_FLOAT_EQ(Timed[1]->Period, 0.0f);
+
+    const auto BeltsOnly = HintsFromSolution::Moments(Frames, {true, false, 0});
+    EXPECT_FALSE(BeltsOnly[0]) << "before the first line a belt moves nothing";
+    EXPECT_TRUE(BeltsOnly[1]);
+    for (const auto& M : HintsFromSolution::Moments(Frames, {})) EXPECT_FALSE(M);
+}
+
+TEST(HintsFromSolutionTest, TimedHintsCarryTheirMomentAndReadBackFromTheDocument) {
+    Json Document = {{"gimmicks", Json::array({JsonToObjectUtil::ObjectVOToJson(
+                                      Gimmick(GimmickType::MoveBlock, {1.0f, 1, 0, 0}))})}};
+    std::vector<ObjectVO> Hints;
+    std::string Error;
+    ASSERT_TRUE(HintsFromSolution::FromSolutionText(TwoStrokeSolution(), Document, Hints, Error)) << Error;
+    ASSERT_EQ(Hints.size(), 3u);  // the L's two pieces and the diagonal
+    for (std::size_t I = 0; I < Hints.size(); ++I) {
+        ASSERT_EQ(Hints[I].Parameter.size(), 5u) << I;
+        const auto M = HintsFromSolution::MomentOf(Hints[I]);
+        ASSERT_TRUE(M) << I;
+        EXPECT_EQ(M->AfterLines, I < 2 ? 0 : 1) << I;
+        EXPECT_FLOAT_EQ(M->Period, I < 2 ? 4.0f : 0.0f) << I;
+    }
+    // The timed document is one the game's reader takes back, moment and all.
+    HintsFromSolution::ReplaceHints(Document, Hints);
+    const auto Back = JsonToObjectUtil::JsonToObjectVO(Document["hints"][2]);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(Back->Parameter, Hints[2].Parameter);
+
+    // A stage with no moving gimmick keeps plain hints.
+    ASSERT_TRUE(HintsFromSolution::FromSolutionText(TwoStrokeSolution(), Json::object(), Hints, Error));
+    for (const ObjectVO& H : Hints) {
+        EXPECT_EQ(H.Parameter.size(), 2u);
+        EXPECT_FALSE(HintsFromSolution::MomentOf(H));
+    }
+    ObjectVO Odd = HintsFromSolution::LineHint({0, 0}, {1, 0});
+    Odd.Parameter = {1, 0.1f, -2, 0, 0};
+    EXPECT_FALSE(HintsFromSolution::MomentOf(Odd)) << "no moment before the start";
 }
 
 }  // namespace
