@@ -12,10 +12,14 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "ui/screens/BackNavigation.h"
 #include "ui/widgets/UiKit.h"
+
+static_assert(DebugMenuTrigger::SortingOrder > lf::sdk::AdOverlay::SortingOrder,
+              "the tester's menu is drawn over the advertising overlay");
 
 namespace {
 

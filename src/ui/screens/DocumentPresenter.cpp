@@ -9,6 +9,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "services/SVC.h"
 #include "ui/popup/PopupHooks.h"
@@ -103,8 +104,19 @@ void DocumentPresenter::Fill(const std::vector<Section>& Sections) {
             L->RichText = false;
         }
         for (const std::string& P : S.Paragraphs) {
-            auto* O = UiKit::Box(Parent, "Paragraph", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+            // The label in a frame a few units taller than its lines, so that the last line's descenders
+            // are never cut off at a rounding.
+            auto* Frame = UiKit::Box(Parent, "Paragraph", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+            auto* Group = Frame->AddComponent<lf::ui::VerticalLayoutGroup>();
+            Group->Padding = {0, 0, 0, 6};
+            Group->ChildControlWidth = true;
+            Group->ChildControlHeight = true;
+            Group->ChildForceExpandWidth = true;
+            auto* O = UiKit::Box(Frame, "Text", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
             auto* L = UiKit::AddLabel(O, P, 22, UiKit::SubInk);
+            // Should the drawn lines ever outgrow the measured box, the text shrinks rather than is cut.
+            L->BestFit = true;
+            L->MinFontSize = 16;
             L->Alignment = lf::render::TextAlign::UpperLeft;
             L->RichText = false;  // the texts are shown as they stand, markup and all
         }

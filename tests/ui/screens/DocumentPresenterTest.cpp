@@ -91,8 +91,8 @@ class DocumentScreenTest : public popups_test::GamePopupFixture {
     std::vector<std::string> Texts() {
         std::vector<std::string> out;
         if (DocumentPresenter* d = Document())
-            for (lf::SceneObject* c : d->Content->Children())
-                if (auto* l = c->GetComponent<lf::ui::Label>()) out.push_back(l->GetText());
+            for (lf::ui::Label* l : d->Content->GetComponentsInChildren<lf::ui::Label>())
+                out.push_back(l->GetText());
         return out;
     }
     void Escape() {
