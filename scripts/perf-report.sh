@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Produces docs/performance.md: builds a release tree (BUILD_DIR, default build/perf), then in one run
 #   1. every benchmark of bench/ (Google Benchmark, 3 repetitions, medians),
-#   2. start-up to "Title" of the game program against a local content server: 5 first starts (fresh
-#      private folder each) and 5 later starts (the same folder), medians of the program's own figure,
+#   2. start-up to "Title" of the game program against a local content server: 7 first starts (fresh
+#      private folder each) and 7 later starts (the same folder), medians of the program's own figure,
+#      and the master-data figures (parse, check and store of the bundled content, a 1,000-document stage
+#      file, the stage-document reader from 1 k to 1 M members, a 200,000-member document in the game),
 #   3. a scripted play session (the soak bot for PLAY_SECONDS, default 20): frame time p50 / p99 / max
 #      of the in-game frames (logic and physics) and resident memory in play,
 #   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
@@ -40,7 +42,9 @@ echo "perf: benchmarks" >&2
   echo "perf: the benchmarks failed:" >&2; tail -n 30 "$work/bench.err" >&2; exit 1; }
 
 echo "perf: start-up to Title" >&2
-"$build/linefuse-publish" "$root/content" --out "$work/prd" >/dev/null
+signing_key="$(sed -n 's/^LINEFUSE_SIGNING_KEY:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+"$build/linefuse-publish" "$root/content" --out "$work/prd" --keystore "$build/resources/Data.bytes" \
+  ${signing_key:+--signing-key "$signing_key"} >/dev/null
 coproc SERVER { exec "$build/linefuse-content" --root "$work/prd" --keystore "$build/resources/Data.bytes" --port 0 2>"$work/server.log"; }
 server_pid=$SERVER_PID
 read -r -t 10 line <&"${SERVER[0]}" || { echo "perf: the content server did not start" >&2; exit 1; }
@@ -50,12 +54,32 @@ start() {  # DATA_DIR -> one report line
     --content-url "http://127.0.0.1:$port" 2>/dev/null | tail -n 1
 }
 : >"$work/startup.jsonl"
-for i in 1 2 3 4 5; do
+for i in 1 2 3 4 5 6 7; do
   printf '{"kind":"first","report":%s}\n' "$(start "$work/first-$i")" >>"$work/startup.jsonl"
 done
 start "$work/later" >/dev/null
-for i in 1 2 3 4 5; do
+for i in 1 2 3 4 5 6 7; do
   printf '{"kind":"later","report":%s}\n' "$(start "$work/later")" >>"$work/startup.jsonl"
+done
+load_startup="$(cut -d' ' -f1-3 /proc/loadavg)"
+export PERF_LOAD_STARTUP="$load_startup"
+
+echo "perf: a stage document of 200,000 parameter members in the game" >&2
+python3 - "$work/huge.json" <<'HUGE'
+import json, sys
+members = {str(i): f"{i % 9}.25" for i in range(200000)}
+entry = {"id": "1", "inspector": {"position": {"x": "0", "y": "-2", "z": "0"}, "rotation": {"x": "0", "y": "0", "z": "0"},
+         "scale": {"x": "1", "y": "0.3", "z": "1"}, "color": "FFFFFF", "tag": "Wall"}, "parameter": members}
+json.dump({"colors": [], "gimmicks": [entry], "hints": []}, open(sys.argv[1], "w"))
+HUGE
+stage_run() {  # DOCUMENT -> one report line (launch to the stage's scene, the later start's folder)
+  "$build/linefuse" --headless --realtime --frames 1200 --until-scene InGame --data-dir "$work/later" \
+    --content-url "http://127.0.0.1:$port" --stage-file "$1" 2>/dev/null | tail -n 1
+}
+: >"$work/huge.jsonl"
+for i in 1 2 3; do
+  printf '{"kind":"plain","report":%s}\n' "$(stage_run "$root/content/stages/0001.json")" >>"$work/huge.jsonl"
+  printf '{"kind":"huge","report":%s}\n' "$(stage_run "$work/huge.json")" >>"$work/huge.jsonl"
 done
 
 echo "perf: play session (${play} s)" >&2
@@ -160,9 +184,9 @@ w("| start | runs reaching Title | median | min | max | downloads |")
 w("|---|---|---|---|---|---|")
 for label, v, d in (("first", first, dl_first), ("later", later, dl_later)):
     if v:
-        w(f"| {label} | {len(v)} of 5 | {statistics.median(v):.0f} ms | {min(v):.0f} ms | {max(v):.0f} ms | {', '.join(d or [])} |")
+        w(f"| {label} | {len(v)} of 7 | {statistics.median(v):.0f} ms | {min(v):.0f} ms | {max(v):.0f} ms | {', '.join(d or [])} |")
     else:
-        w(f"| {label} | 0 of 5 | - | - | - | - |")
+        w(f"| {label} | 0 of 7 | - | - | - | - |")
 w("")
 step_names = (("serverTime", "server time"), ("versionFile", "version file"), ("gameFile", "game file"),
               ("stageFile", "stage file"), ("parseStore", "unzip, parse and store"), ("init", "Init"))
@@ -189,6 +213,85 @@ for key, label in step_names:
 a, b = cell("first", med_rest("first")), cell("later", med_rest("later"))
 w(f"| the rest | {a[0]} | {a[1]} | {b[0]} | {b[1]} |")
 w("")
+
+# Master data: parse, check and store.
+w("## Master data: parse, check and store")
+w("")
+w("From the start-up runs above (medians of 7, load average after them: "
+  f"{os.environ.get('PERF_LOAD_STARTUP', '?')}): \"unzip, parse and store\" is the program's `parseStore` mark")
+w("(every master file of the start: signature check when the key store asks for one, unpacking, reading")
+w("within bounds, the check, one transaction per file); launch to Title is `untilSceneMs`; key derivations")
+w("are the program's own count for the process (`keyDerivations`).")
+w("")
+w("| figure | first start | target | later start | target |")
+w("|---|---|---|---|---|")
+def verdict(v, target):
+    return "met" if v <= target else "NOT met"
+ps_first, ps_later = med_step("first", "parseStore"), med_step("later", "parseStore")
+w(f"| unzip, parse and store of the bundled content | {ps_first:.1f} ms | ≤ 100 ms ({verdict(ps_first, 100)}) | {ps_later:.1f} ms | ≤ 15 ms ({verdict(ps_later, 15)}) |")
+if first and later:
+    mf, ml = statistics.median(first), statistics.median(later)
+    w(f"| launch to Title | {mf:.0f} ms | ≤ 700 ms ({verdict(mf, 700)}) | {ml:.0f} ms | ≤ 250 ms ({verdict(ml, 250)}) |")
+kd = {"first": [], "later": []}
+for line in open(os.path.join(work, "startup.jsonl")):
+    j = json.loads(line)
+    if "keyDerivations" in j["report"]:
+        kd[j["kind"]].append(j["report"]["keyDerivations"])
+w(f"| key derivations in the process | {max(kd['first']) if kd['first'] else '-'} | ≤ 1 | {max(kd['later']) if kd['later'] else '-'} | ≤ 1 |")
+w("")
+def bench_ms(name):
+    b = rows.get(name)
+    if not b:
+        return None
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+stage_file = bench_ms("BM_StageFile_ParseAndStore/min_time:1.000")
+if stage_file is not None:
+    w("A stage file of 1,000 stage documents of about 4 KB each (3.7 MB of JSON, `bench/data/MasterParseBench.cpp`),")
+    w("from the zip archive to the rows in the SQLCipher database, the database key derived once before the")
+    w(f"runs (medians of 3): **{stage_file:.0f} ms** (target ≤ 150 ms apart from one key derivation: "
+      f"{verdict(stage_file, 150)}). Its steps:")
+    w("")
+    w("| step | time |")
+    w("|---|---|")
+    for name, label in (("BM_StageFile_UnzipAndUnscramble", "unzip and unscramble"),
+                        ("BM_StageFile_ReadJsonAndBuildLists", "read the JSON and build the lists"),
+                        ("BM_StageFile_ReadAndCheck", "read within bounds and check every value and document"),
+                        ("BM_StageFile_WriteTables", "write the table (one transaction)")):
+        v = bench_ms(name)
+        if v is not None:
+            w(f"| {label} | {v:.1f} ms |")
+    w("")
+reader = [(int(b.get("members", 0)), b.get("ns_per_member")) for n, b in rows.items()
+          if n.startswith("BM_StageDocumentReader/") and "ns_per_member" in b]
+reader.sort()
+if reader:
+    w("The stage-document reader on a gimmick whose parameter object has 1 k to 1 M members (parse, then read")
+    w("the entry, every parameter found by name; `bench/data/StageDocumentReaderBench.cpp`), time per member,")
+    w("beside the same reading over `nlohmann::ordered_json`:")
+    w("")
+    w("| members | lf::Json | ordered_json |")
+    w("|---|---|---|")
+    ordered = {int(b.get("members", 0)): b.get("ns_per_member") for n, b in rows.items()
+               if n.startswith("BM_StageDocumentReader_OrderedJson/") and "ns_per_member" in b}
+    for m, ns in reader:
+        o = ordered.get(m)
+        w(f"| {m:,} | {ns:.0f} ns | {f'{o:.0f} ns' if o else '-'} |")
+    growth = reader[-1][1] / reader[0][1] if reader[0][1] else float("inf")
+    w("")
+    w(f"Growth of the time per member from {reader[0][0]:,} to {reader[-1][0]:,} members: **{growth:.2f}×** (target ≤ 1.5×: {verdict(growth, 1.5)}).")
+    w("")
+huge = {"plain": [], "huge": []}
+for line in open(os.path.join(work, "huge.jsonl")):
+    j = json.loads(line)
+    if j["report"].get("untilSceneReached"):
+        huge[j["kind"]].append(j["report"]["untilSceneMs"])
+if huge["plain"] and huge["huge"]:
+    hp, hh = statistics.median(huge["plain"]), statistics.median(huge["huge"])
+    w(f"A stage document whose Block has a parameter object of 200,000 members, played with `--stage-file` (launch")
+    w(f"to \"InGame\", a later start, medians of 3): {hh:.0f} ms, against {hp:.0f} ms for stage 1 — the document costs")
+    w(f"{hh - hp:.0f} ms to read and build.")
+    w("")
 
 p = json.load(open(os.path.join(work, "play.json")))
 w("## Scripted play session")

@@ -8,7 +8,9 @@ set -euo pipefail
 build="$1"; shift
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 res="$build/resources"
-"$build/linefuse-publish" "$here/content" --out "$res/prd"
+# Signed with the build's signing key when the key store asks for signed files (see README).
+signing_key="$(sed -n 's/^LINEFUSE_SIGNING_KEY:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+"$build/linefuse-publish" "$here/content" --out "$res/prd" --keystore "$res/Data.bytes" ${signing_key:+--signing-key "$signing_key"}
 coproc SERVER { exec "$build/linefuse-content" --root "$res/prd" --keystore "$res/Data.bytes" --port 0 2>"$build/content-server.log"; }
 server_pid=$SERVER_PID
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT

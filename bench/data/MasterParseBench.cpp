@@ -1,11 +1,14 @@
 // Parsing and storing master files: the stage file with 1,000 stage documents of realistic size and
-// the game file with every game table, from the downloaded zip to the rows in a SQLCipher database
-// (keyed as the game keys it: the key derived once per process). The steps are also measured one by
-// one: unpacking and unscrambling, reading the JSON and building the lists, and writing the tables.
+// the game file with every game table (20 levels, the 1,000 stages that use the documents), from the
+// downloaded zip to the rows in a SQLCipher database (keyed as the game keys it: the key derived once per
+// process), with the check of every value and every stage document that the game makes before it stores
+// anything. The steps are also measured one by one: unpacking and unscrambling, reading the JSON and
+// building the lists, reading and checking, and writing the tables.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -90,25 +93,23 @@ std::vector<std::pair<std::string, std::string>> Unlock() {
 }
 
 std::string StageFile() {
-    std::vector<Json> documents, stages;
-    for (int i = 1; i <= 1000; ++i) {
-        documents.push_back(Json::array({i, StageDocument(i)}));
-        stages.push_back(
-            Json::array({i, 1 + (i - 1) / 50, 1 + (i - 1) % 50, i, i % 10 == 0, "null", "null", "", "null"}));
-    }
-    auto stageColumns = std::vector<std::pair<std::string, std::string>>{
-        {"id", PK}, {"level", INT}, {"stage_id", INT}, {"json_id", INT}, {"is_hint_mode", INT}};
-    for (auto& c : Unlock()) stageColumns.push_back(c);
-    return GameDocument({{"stage_json", Table({{"id", PK}, {"file", TXT}}, documents)},
-                         {"stage", Table(stageColumns, stages)}});
+    std::vector<Json> documents;
+    for (int i = 1; i <= 1000; ++i) documents.push_back(Json::array({i, StageDocument(i)}));
+    return GameDocument({{"stage_json", Table({{"id", PK}, {"file", TXT}}, documents)}});
 }
 
 std::string GameFile() {
-    std::vector<Json> levels, colors, parameters, words, common, pushes, sdks;
+    std::vector<Json> levels, stages, colors, parameters, words, common, pushes, sdks;
     for (int i = 1; i <= 20; ++i) {
         levels.push_back(Json::array({i, i, "2019-4-1 0:00:00", "null", "", "1.0.0"}));
-        colors.push_back(Json::array({i, i, "FF5A5A", "5AC8FF", "FFD25A", "8CE65A"}));
+        colors.push_back(Json::array({i, i, "#FF5A5A", "#5AC8FF", "#FFD25A", "#8CE65A"}));
     }
+    for (int i = 1; i <= 1000; ++i)
+        stages.push_back(
+            Json::array({i, 1 + (i - 1) / 50, 1 + (i - 1) % 50, i, i % 10 == 0, "null", "null", "", "null"}));
+    auto stageColumns = std::vector<std::pair<std::string, std::string>>{
+        {"id", PK}, {"level", INT}, {"stage_id", INT}, {"json_id", INT}, {"is_hint_mode", INT}};
+    for (auto& c : Unlock()) stageColumns.push_back(c);
     for (int i = 1; i <= 60; ++i)
         parameters.push_back(Json::array({i, "param_" + std::to_string(i), 0.5 * i}));
     for (int i = 1; i <= 200; ++i) {
@@ -138,6 +139,7 @@ std::string GameFile() {
     }
     return GameDocument({
         {"level", Table(levelColumns, levels)},
+        {"stage", Table(stageColumns, stages)},
         {"stage_color",
          Table(
              {{"id", PK}, {"level", INT}, {"color1", TXT}, {"color2", TXT}, {"color3", TXT}, {"color4", TXT}},
@@ -157,7 +159,8 @@ std::string GameFile() {
     });
 }
 
-// A database in a temporary folder, keyed like the game's.
+// A database in a temporary folder, keyed like the game's, holding the game file (the stages the stage
+// file's documents are checked against).
 class Database {
   public:
     Database() {
@@ -168,6 +171,9 @@ class Database {
         AbstructDAO::Define::SetDatabasePath((dir_ / AbstructDAO::Define::DB_NAME).string());
         AbstructDAO::Define::SetKeyProvider([] { return std::string("bench-key"); });
         TQAdvancedDebugLog::SetLogEnabled(false);
+        lf::io::Paths::SetDataDir(dir_);
+        const auto stored = TQParseManager::ParseDataNow(GameFile(), Provider());
+        if (!stored.Succeeded) std::fprintf(stderr, "the game file was not stored: %s\n", stored.FirstError.c_str());
     }
     ~Database() {
         std::error_code ec;
@@ -212,7 +218,7 @@ void BM_StageFile_ParseAndStore(benchmark::State& State) {
     auto provider = Db().Provider();
     for (auto _ : State) {
         const auto outcome =
-            TQParseManager::ParseDataNow(TQParseManager::GetUnzipData(in.StageZip), provider);
+            TQParseManager::ParseDataNow(TQParseManager::GetUnzipData(in.StageZip), provider, DownloadTypes::Stage);
         if (!outcome.Succeeded) State.SkipWithError(outcome.FirstError.c_str());
     }
     FileCounters(State, in.StageZip, in.StageJson);
@@ -242,6 +248,19 @@ void BM_StageFile_ReadJsonAndBuildLists(benchmark::State& State) {
     }
 }
 
+// Reading the JSON within its bounds and checking every value and stage document, nothing stored.
+void BM_StageFile_ReadAndCheck(benchmark::State& State) {
+    auto& in = Inputs();
+    MasterFileCheck::Context with;
+    with.Stored = TQParseManager::ReadStoredMaster(Db().Provider());
+    for (auto _ : State) {
+        const auto checked = TQParseManager::ReadMasterText(DownloadTypes::Stage, in.StageJson, with);
+        if (!checked.Ok) State.SkipWithError(checked.Problem.Text().c_str());
+        benchmark::DoNotOptimize(checked.Tables.size());
+    }
+}
+BENCHMARK(BM_StageFile_ReadAndCheck)->Unit(benchmark::kMillisecond);
+
 void BM_StageFile_WriteTables(benchmark::State& State) {
     auto& in = Inputs();
     const Json gameMaster = TQParseManager::ReadGameMaster(in.StageJson);
@@ -249,12 +268,12 @@ void BM_StageFile_WriteTables(benchmark::State& State) {
     for (const auto& item : gameMaster.items())
         tables.emplace_back(item.key(), TQParseManager::CreateTableLists(item.key(), gameMaster));
     auto provider = Db().Provider();
+    std::vector<CheckedMasterTable> checked;
+    for (auto& [name, lists] : tables) checked.push_back({name, lists});
     for (auto _ : State) {
-        for (const auto& [name, lists] : tables) {
-            if (!TQParseManager::UpdateTableData(provider(name), lists.ColumnAttributes, lists.ColumnNames,
-                                                 lists.FieldData))
-                State.SkipWithError("write failed");
-        }
+        // One transaction, as the game writes a file.
+        if (const std::string failed = TQParseManager::StoreTables(checked, provider); !failed.empty())
+            State.SkipWithError(failed.c_str());
     }
 }
 

@@ -41,7 +41,9 @@ if(TARGET linefuse-keystore)
   add_dependencies(linefuse_key_store linefuse-keystore)
   add_dependencies(linefuse linefuse_key_store)
 endif()
-# The tool's tests run the program.
+# The tool's tests run the program; the tests that publish sign with the build's signing key when the
+# build's key store asks for signatures.
 if(TARGET linefuse-keystore AND TARGET linefuse_tests)
   add_dependencies(linefuse_tests linefuse-keystore)
+  target_compile_definitions(linefuse_tests PRIVATE LINEFUSE_SIGNING_KEY="${LINEFUSE_SIGNING_KEY}")
 endif()

@@ -147,7 +147,8 @@ const char* LoadingView::StatusText(int CurrentDownload, const char* Phase, int 
     if (std::strcmp(Phase, "storage") == 0) return "";  // the popup says what is wrong with the data
     if (std::strcmp(Phase, "network") == 0) return "Could not reach the server";
     if (std::strcmp(Phase, "serverTime") == 0) return "Could not get the time from the server";
-    if (std::strcmp(Phase, "unreadable") == 0) return GlobalWord::FailReadMasterdataLabel(Language).c_str();
+    if (std::strcmp(Phase, "unreadable") == 0)
+        return GlobalWord::FailReadMasterdataLabel[static_cast<std::size_t>(Language >= 0 && Language < 5 ? Language : 1)];
     if (std::strcmp(Phase, "forceUpdate") == 0) return "A new version is required";
     if (std::strcmp(Phase, "ready") == 0) return "Ready!";
     switch (CurrentDownload) {

@@ -244,9 +244,10 @@ TEST_P(NetworkFaultTest, EndsInTheRetryPopupAndRetryReachesTitleWithEveryTable) 
     const bool Unreadable = Case.Expected == Outcome::Unreadable;
     // The player's language is Japanese (the system's on this first start).
     EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "",
-              Unreadable ? GlobalWord::FailReadMasterdataWord(0) : GlobalWord::FailDownloadMasterdataWord);
+              Unreadable ? GlobalWord::In(GlobalWord::FailReadMasterdataWord, 0) : GlobalWord::FailDownloadMasterdataWord);
     EXPECT_EQ(Popup->OkText() ? Popup->OkText()->GetText() : "",
-              Unreadable ? GlobalWord::FailReadMasterdataBtnWord(0) : GlobalWord::FailDownloadMasterdataBtnWord);
+              Unreadable ? GlobalWord::In(GlobalWord::FailReadMasterdataBtnWord, 0)
+                         : GlobalWord::FailDownloadMasterdataBtnWord);
     EXPECT_TRUE(OnScene("Loading"));
     EXPECT_EQ(PopupCount(), 1);
     EXPECT_FALSE(GM::I()->IsMasterCached);

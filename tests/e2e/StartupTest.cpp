@@ -27,6 +27,7 @@
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
+#include "platform/db/Database.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Font.h"
@@ -74,6 +75,23 @@ class StartupTest : public content_fixture::ContentServerFixture {
   protected:
     static std::string Text(const lf::ui::Label* L) { return L ? L->GetText() : std::string("<none>"); }
 };
+
+// Deriving the database key is the costliest step of opening the database (tens of milliseconds): a
+// first start makes exactly one derivation, for the new file, and a later start in the same process none.
+TEST_F(StartupTest, TheDatabaseKeyIsDerivedOncePerProcess) {
+    StartServer();
+    lf::db::ClearKeyCache();
+    const std::size_t Derived = lf::db::KeyDerivationCount(), TextKeys = lf::db::TextKeyCount();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << "phase " << GD::I()->Phase();
+    EXPECT_EQ(lf::db::KeyDerivationCount() - Derived, 1u);
+    EXPECT_EQ(lf::db::TextKeyCount() - TextKeys, 0u);
+    EndRun();
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << "phase " << GD::I()->Phase();
+    EXPECT_EQ(lf::db::KeyDerivationCount() - Derived, 1u);
+    EXPECT_EQ(lf::db::TextKeyCount() - TextKeys, 0u);
+}
 
 TEST_F(StartupTest, FirstStartDownloadsVersionGameStageInOrderAndOpensLevelOne) {
     StartServer();

@@ -10,6 +10,7 @@
 #include "data/dao/AbstructDAO.h"
 #include "data/dao/BaseDAO.h"
 #include "data/master/KeyStoreUtility.h"
+#include "data/master/ServerTimeDecryptor.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQParseManager.h"
 #include "data/master/TQTimeUtil.h"
@@ -17,6 +18,8 @@
 #include "platform/app/UrlOpener.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
+#include "platform/io/SaveStore.h"
+#include "platform/io/Signature.h"
 #include "platform/io/Zip.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -37,6 +40,10 @@
 #include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
+#ifndef LINEFUSE_SIGNING_KEY
+#define LINEFUSE_SIGNING_KEY ""
+#endif
+
 namespace content_fixture {
 
 using Clock = std::chrono::steady_clock;
@@ -50,8 +57,29 @@ fs::path MakeTemp(const std::string& Stem) {
     }
 }
 
+namespace {
+// The key store and signing key of a test that made its own (UseOwnKeyStore).
+fs::path gOwnKeyStore;
+std::string gOwnSigningKey;
+}  // namespace
+
 fs::path PackageKeyStore() {
+    if (!gOwnKeyStore.empty()) return gOwnKeyStore;
     return fs::path(LINEFUSE_BINARY_DIR) / "resources" / "Data.bytes";
+}
+
+std::string SigningKeyPem() {
+    if (!gOwnKeyStore.empty()) return gOwnSigningKey;
+    if (lf::io::SaveStore::Read(PackageKeyStore(), KeyStoreUtility::MASTER_FILE_PUBLIC_KEY).ValueOr("").empty())
+        return {};
+    return lf::io::Files::ReadText(LINEFUSE_SIGNING_KEY, 64 * 1024).ValueOr("");
+}
+
+bool Sign(const fs::path& File) {
+    auto Bytes = lf::io::Files::ReadBytes(File);
+    if (!Bytes) return false;
+    auto Sig = lf::io::Signature::Sign(SigningKeyPem(), Bytes.Value());
+    return Sig && lf::io::Files::WriteAtomic(fs::path(File.string() + ".sig"), Sig.Value());
 }
 
 bool Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Edit) {
@@ -64,7 +92,7 @@ bool Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Ed
         Source = Copy;
     }
     const publish::Publication Pub = publish::Read(Source);
-    const bool Ok = Pub.IsOk() && publish::WriteOutput(Pub, Out);
+    const bool Ok = Pub.IsOk() && publish::WriteOutput(Pub, Out, SigningKeyPem());
     if (!Copy.empty()) fs::remove_all(Copy);
     return Ok;
 }
@@ -168,9 +196,28 @@ void ContentServerFixture::SetUp() {
     });
 }
 
+void ContentServerFixture::UseOwnKeyStore(bool WithSigningKey) {
+    const fs::path Dir = root_ / "keys";
+    fs::create_directories(Dir);
+    const fs::path SigningKey = Dir / "MasterSigningKey.pem";
+    ASSERT_TRUE(KeyStoreUtility::CreateKeyStore(Dir / "Data.bytes", true, WithSigningKey ? SigningKey : fs::path()));
+    gOwnKeyStore = Dir / "Data.bytes";
+    gOwnSigningKey = WithSigningKey ? lf::io::Files::ReadText(SigningKey).ValueOr("") : std::string();
+    if (WithSigningKey) {
+        ASSERT_FALSE(gOwnSigningKey.empty());
+    }
+    KeyStoreUtility::SetPackageKeyStorePath(gOwnKeyStore);
+    ServerTimeDecryptor::ResetShared();  // the server-time key of the new key store
+    ASSERT_TRUE(Publish(prd_));
+}
+
 void ContentServerFixture::TearDown() {
     EndRun();
     server_.reset();
+    gOwnKeyStore.clear();
+    gOwnSigningKey.clear();
+    KeyStoreUtility::SetPackageKeyStorePath({});
+    ServerTimeDecryptor::ResetShared();
     lf::app::UrlOpener::SetLauncher(nullptr);
     std::error_code Ec;
     fs::remove_all(root_, Ec);

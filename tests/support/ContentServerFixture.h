@@ -31,10 +31,17 @@ using Json = lf::Json;
 
 // A new empty folder under the temporary folder.
 fs::path MakeTemp(const std::string& Stem);
-// The build's packaged key store (the game copies it; the server encrypts the time with it).
+// The packaged key store (the game copies it; the server encrypts the time with it): the build's, or the
+// one a test made with UseOwnKeyStore.
 fs::path PackageKeyStore();
-// Publishes the repository's content/ into Out; Edit may change a copy of it first.
+// The private signing key (PEM) of PackageKeyStore(), empty when that key store has no public key (the
+// game then checks no signatures). For the build's key store it is the build's LINEFUSE_SIGNING_KEY.
+std::string SigningKeyPem();
+// Publishes the repository's content/ into Out, signed when SigningKeyPem() is set; Edit may change a
+// copy of it first.
 bool Publish(const fs::path& Out, const std::function<void(const fs::path&)>& Edit = {});
+// Writes File's signature (File + ".sig") with SigningKeyPem().
+bool Sign(const fs::path& File);
 void EditJson(const fs::path& File, const std::function<void(Json&)>& Change);
 
 // The document (plain JSON text) of a published master file; empty when it cannot be read.
@@ -58,6 +65,10 @@ class ContentServerFixture : public ::testing::Test {
 
     // Starts (or restarts) the content server on the same port with Extra options.
     void StartServer(std::vector<std::string> Extra = {});
+    // From here on the game copies a key store made for this test, the server uses it, and Publish
+    // signs with its signing key when WithSigningKey (the game then accepts only signed files). The
+    // folder is published again.
+    void UseOwnKeyStore(bool WithSigningKey);
     void StopServer();
     // One launch of the game in this process: private folder data_, the start scene "Loading".
     void BeginRun(double TimeOut = 0.4);

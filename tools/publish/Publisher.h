@@ -34,6 +34,7 @@
 
 #include "platform/io/Json.h"
 
+#include "data/master/MasterFileCheck.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
 #include "data/stage/GlobalTag.h"
@@ -717,6 +718,10 @@ class Reader {
                 Error("stages/" + Files[I].second.filename().string(), 0, 0, "",
                       "document " + std::to_string(Files[I].first) + " is also given by stages/" +
                           Files[I - 1].second.filename().string());
+        if (Files.size() > MasterTables::MAX_DOCUMENTS_PER_FILE)
+            Error("stages", 0, 0, "",
+                  std::to_string(Files.size()) + " stage documents, more than the game takes in one file (" +
+                      std::to_string(MasterTables::MAX_DOCUMENTS_PER_FILE) + ")");
         for (const auto& [Id, Path] : Files) {
             const std::string Rel = "stages/" + Path.filename().string();
             auto Doc = ReadJson(Path, Rel);
@@ -727,6 +732,18 @@ class Reader {
             SourceRow Row;
             Row.Values["id"] = Id;
             Row.Values["file"] = Doc->dump();
+            // What the game reads of a downloaded document: within its size and JSON bounds.
+            const std::string& Text = Row.Values["file"].get_ref<const std::string&>();
+            if (Text.size() > MasterTables::MAX_DOCUMENT_BYTES) {
+                Error(Rel, 0, 0, "",
+                      "the document has " + std::to_string(Text.size()) + " bytes, more than the game takes (" +
+                          std::to_string(MasterTables::MAX_DOCUMENT_BYTES) + ")");
+                continue;
+            }
+            if (auto Bounded = lf::JsonReader::Parse(Text, MasterFileCheck::DocumentLimits()); !Bounded) {
+                Error(Rel, 0, 0, "", "the game would not read this document: " + Bounded.Error());
+                continue;
+            }
             stageIds_.insert(Id);
             T->Rows.push_back(std::move(Row));
         }
@@ -736,6 +753,10 @@ class Reader {
     // Uniqueness and references across rows and tables.
     void CheckTables() {
         for (auto& [Name, T] : pub_.Tables) {
+            if (T.Rows.size() > MasterTables::MAX_ROWS_PER_TABLE)
+                Error(T.File, 0, 0, "",
+                      std::to_string(T.Rows.size()) + " rows, more than the game takes in one table (" +
+                          std::to_string(MasterTables::MAX_ROWS_PER_TABLE) + ")");
             std::map<long long, int> Ids;
             std::map<std::string, int> Keywords;
             int RowNo = 0;

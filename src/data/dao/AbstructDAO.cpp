@@ -31,6 +31,7 @@ struct BatchState {
     db::Connection* Db = nullptr;
     int Depth = 0;
     bool Failed = false;
+    bool Savepoints = true;
 };
 BatchState& CurrentBatch() {
     static BatchState State;
@@ -173,7 +174,11 @@ bool AbstructDAO::InBatch() {
     return CurrentBatch().Depth > 0;
 }
 
-AbstructDAO::Batch::Batch() {
+bool AbstructDAO::BatchFailed() {
+    return CurrentBatch().Depth > 0 && CurrentBatch().Failed;
+}
+
+AbstructDAO::Batch::Batch(Kind Mode) {
     BatchState& State = CurrentBatch();
     if (State.Depth > 0) {
         ++State.Depth;
@@ -186,6 +191,9 @@ AbstructDAO::Batch::Batch() {
         done_ = true;
         return;
     }
+    // A whole-only batch writes a file's tables in one go: room for all of its pages in the cache keeps
+    // the database from spilling pages half-way (each spill syncs the journal first).
+    if (Mode == Kind::WholeOnly) db::Exec(Opener.DatabasePtr, "PRAGMA cache_size = -32768;");
     // IMMEDIATE takes the write lock now, so the batch cannot fail half-way for want of it.
     if (Opener.ExecChecked("BEGIN IMMEDIATE;", "BEGIN") != db::kOk) {
         Opener.SQLiteClose();
@@ -196,6 +204,7 @@ AbstructDAO::Batch::Batch() {
     State.Db = Opener.DatabasePtr;
     State.Depth = 1;
     State.Failed = false;
+    State.Savepoints = Mode == Kind::Savepoints;
     owner_ = true;
 }
 
@@ -480,11 +489,12 @@ int AbstructDAO::ParameterBinding(db::Statement* StmHandle,
 // ---- transactions ---------------------------------------------------------------------------------
 
 int AbstructDAO::TransactionStart() {
-    if (InBatch()) return ExecChecked("SAVEPOINT dao;", "SAVEPOINT");
+    if (InBatch()) return CurrentBatch().Savepoints ? ExecChecked("SAVEPOINT dao;", "SAVEPOINT") : db::kOk;
     return ExecChecked("BEGIN;", "BEGIN");
 }
 
 int AbstructDAO::TransactionCommit(db::Statement* StmHandle) {
+    if (InBatch() && !CurrentBatch().Savepoints) return db::kOk;
     int Code = ExecChecked(InBatch() ? "RELEASE dao;" : "COMMIT;", "COMMIT");
     if (Code != db::kOk) TransactionRollBack(StmHandle);
     return Code;
@@ -495,6 +505,7 @@ int AbstructDAO::TransactionRollBack(db::Statement* StmHandle) {
     db::Finalize(StmHandle);
     if (InBatch()) {
         CurrentBatch().Failed = true;
+        if (!CurrentBatch().Savepoints) return db::kOk;  // the whole batch is rolled back at its end
         int Code = db::Exec(DatabasePtr, "ROLLBACK TO dao;");
         db::Exec(DatabasePtr, "RELEASE dao;");
         SQLiteClose();
@@ -582,6 +593,19 @@ int AbstructDAO::UpdateRowById(const std::vector<std::string>& ColumnNameList,
     }
     db::BindInt64(Stmt, static_cast<int>(Values.size() + 1), Id);
     return StepAndCommit(Stmt, "update");
+}
+
+int AbstructDAO::RenameTable(const std::string& NewName) {
+    if (!CheckTableName()) return 1;
+    if (!SqlNames::IsPlainIdentifier(NewName)) {
+        LogFailure("the new name is not a plain identifier; nothing done");
+        return 1;
+    }
+    if (SQLiteOpen() != 0) return 1;
+    const int Code = ExecChecked("ALTER TABLE " + QuotedTable() + " RENAME TO " + SqlNames::Quote(NewName) + ";",
+                                 "renaming the table");
+    SQLiteClose();
+    return Code == db::kOk ? 0 : 1;
 }
 
 int AbstructDAO::CountAllData() {

@@ -58,7 +58,12 @@ class AbstructDAO {
     // only.
     class Batch {
       public:
-        Batch();
+        // Savepoints: each operation inside is a savepoint of its own (as above). WholeOnly: the
+        // operations run straight in the one transaction, without savepoints, which costs the database
+        // a sub-journal of every page an operation changes; any failure still rolls the whole batch
+        // back. For writes that are all or nothing anyway (a master file).
+        enum class Kind { Savepoints, WholeOnly };
+        explicit Batch(Kind Mode = Kind::Savepoints);
         ~Batch();  // commits when Commit has not run yet
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -74,6 +79,8 @@ class AbstructDAO {
     };
     // Whether a batch is active.
     static bool InBatch();
+    // Whether an operation inside the active batch has failed (the batch will roll back).
+    static bool BatchFailed();
 
     virtual ~AbstructDAO() = default;
 
@@ -107,6 +114,8 @@ class AbstructDAO {
                       std::int64_t Id);
     // Number of rows (0 on any failure).
     int CountAllData();
+    // ALTER TABLE table RENAME TO NewName (a plain identifier); 0 or 1. Opens and closes the database.
+    int RenameTable(const std::string& NewName);
 
     // On failure finalizes, closes the database and returns the code.
     int Prepare(const std::string& Query, lf::db::Statement*& StmHandle);

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cctype>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -76,7 +79,7 @@ class Checker {
     };
 
     bool Stopped() {
-        if (with_.Stop && with_.Stop->load(std::memory_order_relaxed)) {
+        if (with_.Stop && with_.Stop()) {
             out_.Stopped = true;
             return true;
         }
@@ -260,7 +263,6 @@ class Checker {
             for (auto& Member : Row.items()) {
                 std::string Text;
                 if (!ValueFor(Name, RowNo, L.ColumnNames[C], Kinds[C], Member.value(), Text)) return false;
-                if (C == FileAt && IsDocuments && !CheckDocument(Name, RowNo, Text)) return false;
                 L.FieldData[C].push_back(std::move(Text));
                 ++C;
             }
@@ -288,6 +290,7 @@ class Checker {
                 return Fail(Name, RowNo, "id", "the version table's one row must have id 1");
         }
         if (IsDocuments) {
+            if (!CheckDocuments(Name, L.FieldData[FileAt])) return false;
             hasDocuments_ = true;
             for (const std::string& Id : L.FieldData[IdAt]) fileDocuments_.insert(*BoundInteger(Id));
         }
@@ -297,24 +300,62 @@ class Checker {
         return true;
     }
 
-    bool CheckDocument(const std::string& Table, int Row, const std::string& Text) {
-        if (Text == "0") return true;  // the stored form of the empty stage
+    // The problem of one stage document, empty when the game can build it; Stopped when the stop flag
+    // ended its reading. Runs on any thread.
+    std::string DocumentProblem(const std::string& Text, bool& Stopped) const {
+        if (Text == "0") return {};  // the stored form of the empty stage
         if (Text.size() > MasterTables::MAX_DOCUMENT_BYTES)
-            return Fail(Table, Row, "file",
-                        "the stage document has " + std::to_string(Text.size()) + " bytes, more than " +
-                            std::to_string(MasterTables::MAX_DOCUMENT_BYTES));
+            return "the stage document has " + std::to_string(Text.size()) + " bytes, more than " +
+                   std::to_string(MasterTables::MAX_DOCUMENT_BYTES);
         lf::JsonReader::Limits Limits = MasterFileCheck::DocumentLimits();
         Limits.Stop = with_.Stop;
         lf::io::Result<Json> Document = lf::JsonReader::Parse(Text, Limits);
         if (!Document) {
-            if (Document.Error() == lf::JsonReader::kStopped) {
+            if (Document.Error() == lf::JsonReader::kStopped) Stopped = true;
+            return "the stage document cannot be read: " + Document.Error();
+        }
+        const std::string Problem = StageDocumentCheck::FirstError(Document.Value());
+        return Problem.empty() ? Problem : "the stage document is not one the game can build: " + Problem;
+    }
+
+    // Every document of the file; the first one with a problem fails the file. A file of many documents
+    // is shared out over a few threads (each document is read on its own), as reading them is most of
+    // the work of checking a stage file.
+    bool CheckDocuments(const std::string& Table, const std::vector<std::string>& Texts) {
+        const std::size_t Count = Texts.size();
+        std::size_t Threads = std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+        if (Count < 64) Threads = 1;
+        struct Found {
+            std::size_t Row = SIZE_MAX;
+            std::string Problem;
+            bool Stopped = false;
+        };
+        std::vector<Found> Results(Threads);
+        auto Work = [&](std::size_t Part) {
+            const std::size_t From = Count * Part / Threads, To = Count * (Part + 1) / Threads;
+            for (std::size_t R = From; R < To; ++R) {
+                std::string Problem = DocumentProblem(Texts[R], Results[Part].Stopped);
+                if (Results[Part].Stopped) return;
+                if (!Problem.empty()) {
+                    Results[Part].Row = R;
+                    Results[Part].Problem = std::move(Problem);
+                    return;
+                }
+            }
+        };
+        std::vector<std::thread> Helpers;
+        for (std::size_t Part = 1; Part < Threads; ++Part) Helpers.emplace_back(Work, Part);
+        Work(0);
+        for (std::thread& T : Helpers) T.join();
+        for (const Found& F : Results) {
+            if (F.Stopped) {
                 out_.Stopped = true;
                 return false;
             }
-            return Fail(Table, Row, "file", "the stage document cannot be read: " + Document.Error());
         }
-        const std::string Problem = StageDocumentCheck::FirstError(Document.Value());
-        if (!Problem.empty()) return Fail(Table, Row, "file", "the stage document is not one the game can build: " + Problem);
+        // The parts are in row order: the first part with a problem holds the first bad row.
+        for (const Found& F : Results)
+            if (F.Row != SIZE_MAX) return Fail(Table, static_cast<int>(F.Row + 1), "file", F.Problem);
         return true;
     }
 
@@ -395,7 +436,7 @@ MasterFileCheck::Outcome MasterFileCheck::Check(DownloadTypes File, lf::Json&& G
     return Out;
 }
 
-lf::JsonReader::Limits MasterFileCheck::FileLimits(const std::atomic<bool>* Stop) {
+lf::JsonReader::Limits MasterFileCheck::FileLimits(bool (*Stop)()) {
     lf::JsonReader::Limits L;
     L.MaxDepth = 16;  // {"gameMaster": {table: [header, row, ...]}} nests four deep
     L.MaxMembers = MasterTables::MAX_MEMBERS_PER_OBJECT;

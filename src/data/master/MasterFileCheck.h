@@ -70,8 +70,8 @@ class MasterFileCheck {
   public:
     struct Context {
         StoredMaster Stored;
-        // When set and true, the check (and the reading before it) ends early as Stopped.
-        const std::atomic<bool>* Stop = nullptr;
+        // When set and it answers true, the check (and the reading before it) ends early as Stopped.
+        bool (*Stop)() = nullptr;
     };
 
     struct Outcome {
@@ -89,7 +89,7 @@ class MasterFileCheck {
     static Outcome Check(DownloadTypes File, lf::Json&& GameMaster, const Context& With);
 
     // The limits a master document is read within, and those of one stage document.
-    static lf::JsonReader::Limits FileLimits(const std::atomic<bool>* Stop = nullptr);
+    static lf::JsonReader::Limits FileLimits(bool (*Stop)() = nullptr);
     static lf::JsonReader::Limits DocumentLimits();
 
     // The text a value is stored as: strings as they are, integers in decimal, decimals in fixed

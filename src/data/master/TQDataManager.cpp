@@ -17,6 +17,7 @@
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Options.h"
 #include "platform/app/Termination.h"
+#include "platform/db/Database.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -279,7 +280,7 @@ void TQDataManager::SetPhase(const std::string& Phase) {
 }
 
 int TQDataManager::Language() const {
-    return TQDataManagerModel ? TQDataManagerModel->PlayerEntity.Peek().LanguageType : 0;
+    return BuiltInLanguage();
 }
 
 lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
@@ -503,8 +504,9 @@ void TQDataManager::FailReadMasterData(const MasterFileProblem& Problem) {
     if (ReportStorageTroubleInstead()) return;
     SetPhase("unreadable");
     lf::app::HeadlessReport::Set("startupProblem", Problem.Text());
-    const int Lang = Language();
-    ReportFailure(GlobalWord::FailReadMasterdataWord(Lang), GlobalWord::FailReadMasterdataBtnWord(Lang), {});
+    const int Lang = BuiltInLanguage();
+    ReportFailure(GlobalWord::In(GlobalWord::FailReadMasterdataWord, Lang),
+                  GlobalWord::In(GlobalWord::FailReadMasterdataBtnWord, Lang), {});
 }
 
 void TQDataManager::FailServerTime(std::function<void()> Retry) {
@@ -573,6 +575,9 @@ lf::Routine TQDataManager::DoInitData() {
 
 void TQDataManager::OnInitDataFinished() {
     if (Report.InitDataFinished) Report.InitDataFinished();
+    // Key derivations are the costliest step of opening the database; a process makes one.
+    lf::app::HeadlessReport::Set("keyDerivations",
+                                 static_cast<std::int64_t>(lf::db::KeyDerivationCount() + lf::db::TextKeyCount()));
     SetPhase("ready");
     if (OnReadyOverride) {
         OnReadyOverride();

@@ -164,7 +164,7 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     const std::vector<std::string>& Downloaded() const { return downloaded_; }
     // "loading", "network", "serverTime", "unreadable", "maintenance", "forceUpdate", "ready".
     const std::string& Phase() const { return phase_; }
-    // The player's language for the built-in texts (player_info.language_type; 0 before it is read).
+    // The language of the built-in texts: the player's once chosen, else the system's (BuiltInLanguage).
     int Language() const;
 
   private:

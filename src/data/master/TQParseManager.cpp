@@ -6,6 +6,7 @@
 #include "data/master/MasterErrorLog.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQTimeUtil.h"
+#include "platform/app/Termination.h"
 #include "platform/io/Crypto.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
@@ -179,7 +180,7 @@ lf::io::Result<std::string> TQParseManager::UnpackMasterFile(lf::io::ByteView Ar
     return R::Ok(Unscramble(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size())));
 }
 
-TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText, const std::atomic<bool>* Stop) {
+TQParseManager::Json TQParseManager::ReadGameMaster(std::string_view JsonText, bool (*Stop)()) {
     if (JsonText.empty()) throw MasterFileError("the master file is empty or has no entry");
     lf::io::Result<Json> Document = lf::JsonReader::Parse(JsonText, MasterFileCheck::FileLimits(Stop));
     if (!Document) {
@@ -351,11 +352,19 @@ StoredMaster TQParseManager::ReadStoredMaster(const DaoProvider& GetDao) {
 std::string TQParseManager::StoreTables(const std::vector<CheckedMasterTable>& Tables, const DaoProvider& GetDao) {
     if (Tables.empty()) return {};
     if (!GetDao) return "no database access object";
-    AbstructDAO::Batch Transaction;
+    AbstructDAO::Batch Transaction(AbstructDAO::Batch::Kind::WholeOnly);
     std::string Failed;
     for (const CheckedMasterTable& T : Tables) {
-        BaseDAO& Dao = GetDao(T.Name);
-        if (!UpdateTableData(Dao, T.Lists.ColumnAttributes, T.Lists.ColumnNames, T.Lists.FieldData)) {
+        // The new rows go into a table of their own, which then takes the old one's place: pages the
+        // old table used are only freed, never overwritten, so the transaction need not keep a copy of
+        // them to roll back (writing over a dropped table's pages in the same transaction would).
+        const std::string Fresh = T.Name + "__replacing";
+        BaseDAO& New = GetDao(Fresh);
+        New.DropTable();  // one left by an interrupted process has nothing in it that counts
+        const bool Written = UpdateTableData(New, T.Lists.ColumnAttributes, T.Lists.ColumnNames, T.Lists.FieldData);
+        BaseDAO& Old = GetDao(T.Name);
+        if (Written) Old.DropTable();
+        if (!Written || GetDao(Fresh).RenameTable(T.Name) != 0 || AbstructDAO::BatchFailed()) {
             Failed = "table " + T.Name + " could not be written";
             break;
         }
@@ -414,8 +423,8 @@ void TQParseManager::ResetStop() {
     gStop.store(false);
 }
 
-const std::atomic<bool>& TQParseManager::StopFlag() {
-    return gStop;
+bool TQParseManager::ShouldStop() {
+    return gStop.load(std::memory_order_relaxed) || lf::app::Termination::Requested();
 }
 
 bool TQParseManager::ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback) {

@@ -97,7 +97,7 @@ class TQParseManager : public lf::Component {
 
     // Parses a document (within the master file's JSON limits) and returns its "gameMaster" object;
     // throws MasterFileError.
-    static Json ReadGameMaster(std::string_view JsonText, const std::atomic<bool>* Stop = nullptr);
+    static Json ReadGameMaster(std::string_view JsonText, bool (*Stop)() = nullptr);
 
     // The column names / definitions of a table: the member values of element 0 / 1 as texts, in
     // order. Throw MasterFileError when the table is missing, not an array or too short, or a value is
@@ -169,11 +169,12 @@ class TQParseManager : public lf::Component {
     // failed request.
     static bool ParseServerTimeData(std::string_view Reply, const std::function<void(bool)>& Callback);
 
-    // The flag that ends reading and checking early (set when the program is asked to stop; a parse
-    // then stores nothing and reports nothing). ResetStop clears it (a new process starts clear).
+    // Whether reading and checking should end early: RequestStop was called, or the program is asked to
+    // end (SIGINT, SIGTERM: lf::app::Termination). A parse then stores nothing and reports nothing.
+    // ResetStop clears the parser's own flag (a new process starts clear).
     static void RequestStop();
     static void ResetStop();
-    static const std::atomic<bool>& StopFlag();
+    static bool ShouldStop();
 
     // A diagnostic line of the parser (the game's log; off in release).
     static void LogProblem(const std::string& Message);

@@ -49,7 +49,7 @@ lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text,
                                            OnFailRequest OnFail) {
     MasterFileCheck::Context With;
     With.Stored = ReadStoredMaster(GetBaseDAO);
-    With.Stop = &StopFlag();
+    With.Stop = &ShouldStop;
     const std::string* TextOf = &Text;
     const MasterFileCheck::Context* Context = &With;
     std::function<MasterFileCheck::Outcome()> Read = [Type, TextOf, Context] {
@@ -62,7 +62,7 @@ lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text,
 
 lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
     Input.Check.Stored = ReadStoredMaster(GetBaseDAO);
-    Input.Check.Stop = &StopFlag();
+    Input.Check.Stop = &ShouldStop;
     // A small file is read at once: handing it to a worker would cost a frame.
     bool Inline = Input.Archive.size() <= INLINE_READ_BYTES;
     if (Inline) {
@@ -78,7 +78,7 @@ lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequ
 lf::Routine TQParseManager::ParseDataRoutine(DownloadTypes Type, Json GameMaster, ParseOutcome& Outcome) {
     MasterFileCheck::Context With;
     With.Stored = ReadStoredMaster(GetBaseDAO);
-    With.Stop = &StopFlag();
+    With.Stop = &ShouldStop;
     Json* Tree = &GameMaster;
     const MasterFileCheck::Context* Context = &With;
     MasterFileCheck::Outcome Checked = co_await lf::RunOnWorker([Type, Tree, Context] {

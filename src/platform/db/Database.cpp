@@ -171,10 +171,18 @@ int KeyWithText(sqlite3* Db, std::string_view Text) {
     return KeyWithRaw(Db, Text);
 }
 
-// 16 bytes from the system's secure generator.
-std::optional<Salt> NewSalt() {
+// The salt for a file that has none yet (new or empty): 16 bytes from the system's secure generator,
+// drawn once per path and reused while the file stays empty (an open that writes nothing, such as a
+// probe that rolls back, leaves it empty), so that its derived key is found in the cache next time.
+std::optional<Salt> SaltForEmptyFile(const char* Path) {
+    static std::mutex M;
+    static std::map<std::string, Salt> Drawn;
+    std::lock_guard Lock(M);
+    const std::string Key = Path ? Path : "";
+    if (auto It = Drawn.find(Key); It != Drawn.end()) return It->second;
     Salt Bytes{};
     if (RAND_bytes(Bytes.data(), static_cast<int>(Bytes.size())) != 1) return std::nullopt;
+    Drawn.emplace(Key, Bytes);
     return Bytes;
 }
 
@@ -203,13 +211,14 @@ int Key(Connection* Db, std::string_view KeyText) {
     sqlite3* Handle = Raw(Db);
     if (gKeyMode.load() == KeyMode::TextEveryOpen) return KeyWithText(Handle, KeyText);
 
-    std::optional<Salt> FileSalt = ReadSalt(sqlite3_db_filename(Handle, "main"));
+    const char* Path = sqlite3_db_filename(Handle, "main");
+    std::optional<Salt> FileSalt = ReadSalt(Path);
     if (!FileSalt) {
         // A new (or empty) file: the salt is drawn here and handed over with the derived key, which
         // SQLCipher writes with the first page, so the one derivation serves this open and every later
         // one. Without a salt of our own, SQLCipher would derive from the text and the next open here
         // would derive again.
-        FileSalt = NewSalt();
+        FileSalt = SaltForEmptyFile(Path);
         if (!FileSalt) return KeyWithText(Handle, KeyText);
     }
 

@@ -33,8 +33,9 @@ class JsonReader {
         std::size_t MaxDepth = 128;
         std::size_t MaxMembers = std::numeric_limits<std::size_t>::max();   // of one object
         std::size_t MaxElements = std::numeric_limits<std::size_t>::max();  // of one array
-        // When set and true, the read stops with a failure ("stopped").
-        const std::atomic<bool>* Stop = nullptr;
+        // When set, asked now and then (every few hundred values) from the reading thread; true stops the
+        // read with a failure ("stopped").
+        bool (*Stop)() = nullptr;
     };
 
     static io::Result<Json> Parse(std::string_view Text, const Limits& Bounds);

@@ -2,8 +2,10 @@
 // The member map of the game's JSON objects (lf::Json): members keep the order in which they were
 // added, like nlohmann::ordered_map, but finding a member by name does not scan. Objects of up to
 // kLinearMembers members are searched in place (cheaper than hashing for the three-member vectors of a
-// stage document); larger ones keep an open-addressing index of member positions, so reading an object
-// of n members (n insertions while parsing, then n lookups) costs O(n) rather than O(n^2).
+// stage document); larger ones keep an open-addressing index of member positions, each slot with a
+// part of its name's hash so that a probe reads a member only when the hashes agree (for a large object
+// the members are far apart in memory). Reading an object of n members (n insertions while parsing, then
+// n lookups) costs O(n) rather than O(n^2).
 //
 // Semantics follow ordered_map: inserting a name that is present keeps the first value (operator[]
 // returns it), erasing keeps the order of the others, equality and ordering compare the members in
@@ -66,8 +68,7 @@ class IndexedObject {
         return *this;
     }
     IndexedObject& operator=(IndexedObject&& Other) noexcept {
-        items_.swap(Other.items_);
-        slots_.swap(Other.slots_);
+        swap(Other);
         return *this;
     }
     void swap(IndexedObject& Other) noexcept {
@@ -170,8 +171,11 @@ class IndexedObject {
     friend bool operator<(const IndexedObject& A, const IndexedObject& B) { return A.items_ < B.items_; }
 
   private:
-    // A slot holds a member's position + 1; 0 is empty.
-    using Slot = std::uint32_t;
+    // A slot holds a member's position + 1 (0: empty) and the low half of its name's hash.
+    struct Slot {
+        std::uint32_t Position = 0;
+        std::uint32_t Hash = 0;
+    };
     static constexpr size_type kNoMember = static_cast<size_type>(UINT32_MAX);
 
     template <class K>
@@ -194,30 +198,47 @@ class IndexedObject {
             return kNoMember;
         }
         const size_type Mask = slots_.size() - 1;
+        const auto Tag = static_cast<std::uint32_t>(Hash);
         for (size_type S = Hash & Mask;; S = (S + 1) & Mask) {
             const Slot Entry = slots_[S];
-            if (Entry == 0) return kNoMember;
-            if (std::string_view(items_[Entry - 1].first) == Name) return Entry - 1;
+            if (Entry.Position == 0) return kNoMember;
+            if (Entry.Hash == Tag && std::string_view(items_[Entry.Position - 1].first) == Name)
+                return Entry.Position - 1;
         }
     }
 
     // Records that the member at Position (just appended) has Hash.
     void Indexed(size_type Position, std::size_t Hash) {
-        if (items_.size() <= kLinearMembers) return;
-        if (slots_.empty() || items_.size() * 2 > slots_.size()) {
-            Reindex(SlotCountFor(items_.size()));
+        if (slots_.empty()) {
+            // hashes every name, the new one's too
+            if (items_.size() > kLinearMembers) Reindex(SlotCountFor(items_.size()));
             return;
         }
+        if (items_.size() * 2 > slots_.size()) Reindex(SlotCountFor(items_.size()));  // keeps the old slots
         Place(Position, Hash);
     }
     void Place(size_type Position, std::size_t Hash) {
         const size_type Mask = slots_.size() - 1;
         size_type S = Hash & Mask;
-        while (slots_[S] != 0) S = (S + 1) & Mask;
-        slots_[S] = static_cast<Slot>(Position + 1);
+        while (slots_[S].Position != 0) S = (S + 1) & Mask;
+        slots_[S] = {static_cast<std::uint32_t>(Position + 1), static_cast<std::uint32_t>(Hash)};
     }
     void Reindex(size_type SlotCount) {
-        slots_.assign(SlotCount, 0);
+        // Growing keeps the hashes of the old index (the slot's part is all a table of at most 2^32 slots
+        // looks at); names are hashed again only when there was no index (first use, after an erasure).
+        if (!slots_.empty() && SlotCount <= (size_type{1} << 32)) {
+            std::vector<Slot> Old(SlotCount);
+            Old.swap(slots_);
+            const size_type Mask = slots_.size() - 1;
+            for (const Slot& Entry : Old) {
+                if (Entry.Position == 0) continue;
+                size_type S = Entry.Hash & Mask;
+                while (slots_[S].Position != 0) S = (S + 1) & Mask;
+                slots_[S] = Entry;
+            }
+            return;
+        }
+        slots_.assign(SlotCount, Slot{});
         for (size_type I = 0; I < items_.size(); ++I) Place(I, HashOf(items_[I].first));
     }
 
@@ -229,10 +250,8 @@ class IndexedObject {
         for (size_type I = 0; I < items_.size(); ++I)
             if (I < From || I >= To) Kept.emplace_back(std::move(items_[I]));
         items_.swap(Kept);
-        if (items_.size() <= kLinearMembers)
-            slots_.clear();
-        else
-            Reindex(SlotCountFor(items_.size()));
+        slots_.clear();  // positions moved: the index is built anew from the names
+        if (items_.size() > kLinearMembers) Reindex(SlotCountFor(items_.size()));
     }
 
     Container items_;

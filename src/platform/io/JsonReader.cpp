@@ -62,7 +62,8 @@ class TreeBuilder {
     };
 
     bool Stopped() {
-        if (limits_.Stop && limits_.Stop->load(std::memory_order_relaxed)) {
+        if (!limits_.Stop || (++events_ & 255) != 0) return false;
+        if (limits_.Stop()) {
             if (error_.empty()) error_ = std::string(JsonReader::kStopped);
             return true;
         }
@@ -140,6 +141,7 @@ class TreeBuilder {
     std::vector<Level> stack_;
     Json* member_ = nullptr;
     std::string error_;
+    unsigned events_ = 255;  // the first event asks
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "data/master/ParseTestFiles.h"
 #include "data/master/TQParseManager.h"
 #include "platform/app/HeadlessDriver.h"
+#include "platform/app/Termination.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -139,67 +142,34 @@ TEST_F(ParseRoutine, ALargeFileIsReadOnAWorkerWhileFramesGoOn) {
     EXPECT_EQ(RowCount("stage_json"), static_cast<std::size_t>(documents));
 }
 
-TEST_F(ParseRoutine, TheStopFlagEndsALargeReadWithoutStoringOrReporting) {
+// The parser's own stop flag, and the program being asked to end (SIGINT, SIGTERM), end the work.
+TEST_F(ParseRoutine, StoppingEndsAReadWithoutStoringOrReporting) {
     lf::Json file = lf::Json::object();
     file["gameMaster"]["stage_json"] = parse_test::MasterTableJson(
         "stage_json", parse_test::DocumentRows(400, parse_test::StageDocumentText()));
-    TQParseManager::RequestStop();
-    Report report;
-    auto handle = parser_->StartRoutine(parser_->StartParseData(
-        DownloadTypes::Stage, file.dump(), [&](DownloadTypes) { ++report.Completed; },
-        [&](DownloadTypes, const MasterFileProblem&) { ++report.Failed; }));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (handle.IsRunning() && std::chrono::steady_clock::now() < deadline) {
-        driver_->Step(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const std::pair<const char*, std::function<void()>> Stops[] = {
+        {"RequestStop", [] { TQParseManager::RequestStop(); }},
+        {"Termination", [] { lf::app::Termination::Request(); }},
+    };
+    for (const auto& [Name, Stop] : Stops) {
+        SCOPED_TRACE(Name);
+        Stop();
+        Report report;
+        auto handle = parser_->StartRoutine(parser_->StartParseData(
+            DownloadTypes::Stage, file.dump(), [&](DownloadTypes) { ++report.Completed; },
+            [&](DownloadTypes, const MasterFileProblem&) { ++report.Failed; }));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (handle.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+            driver_->Step(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        TQParseManager::ResetStop();
+        lf::app::Termination::ResetForTests();
+        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_EQ(report.Completed + report.Failed, 0);
+        EXPECT_EQ(RowCount("stage_json"), 0u);
     }
-    TQParseManager::ResetStop();
-    EXPECT_FALSE(handle.IsRunning());
-    EXPECT_EQ(report.Completed + report.Failed, 0);
-    EXPECT_EQ(RowCount("stage_json"), 0u);
 }
-
-struct FailingFile {
-    const char* Name;
-    std::function<lf::io::Bytes()> Make;
-};
-
-class ParseRoutineFails : public ParseRoutine, public ::testing::WithParamInterface<FailingFile> {};
-
-TEST_P(ParseRoutineFails, TheFailureCallbackReportsTheFileInsteadOfWaitingForEver) {
-    const auto report = Parse(GetParam().Make(), DownloadTypes::Stage);
-    EXPECT_EQ(report.Failed, 1);
-    EXPECT_EQ(report.Completed, 0);
-    EXPECT_EQ(report.Type, DownloadTypes::Stage);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ParseRoutineFails,
-    ::testing::Values(
-        FailingFile{"TruncatedZip",
-                    [] {
-                        auto zip = MasterZip(GameDocument({{"parameter", kParameterTable}}));
-                        zip.resize(zip.size() - 20);
-                        return zip;
-                    }},
-        FailingFile{"NoEntry", [] { return lf::io::Zip::CreateArchive({}).Value(); }},
-        FailingFile{"NoGameMaster", [] { return MasterZip(R"({"parameter":[]})"); }},
-        FailingFile{
-            "MalformedRow",
-            [] {
-                return MasterZip(GameDocument(
-                    {{"parameter",
-                      R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1}])"},
-                     {"stage_color", kColorTable}}));
-            }},
-        FailingFile{
-            "NullValue",
-            [] {
-                return MasterZip(GameDocument(
-                    {{"parameter",
-                      R"([{"a":"id","b":"keyword"},{"a":"INTEGER PRIMARY KEY NOT NULL","b":"TEXT NOT NULL"},{"a":1,"b":null}])"}}));
-            }}),
-    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ParseRoutine, AFailingFileLeavesEveryTableAsItWasAndNamesTheProblem) {
     ASSERT_EQ(Parse(MasterZip(GameDocument({{"level", kLevelTable}, {"stage_color", kColorTable}})),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -256,6 +257,31 @@ TEST(JsonToObjectUtil, RefusesAbsurdNesting) {
 
 // Random records of every shape, written and read back, come out identical: floats bit for bit (also
 // subnormals, signed zeros and the extremes), colour as truncated bytes / 255 with alpha 1.
+// A gimmick whose parameter object has 200,000 members: every member is found by name once, so an
+// object that scanned on lookup (or on insertion while parsing) would make this take minutes. The bound
+// is generous on purpose (a loaded machine, the sanitizers); the reader's growth per member is measured in
+// the benchmarks (StageDocumentReader).
+TEST(JsonToObjectUtil, AParameterObjectOfTwoHundredThousandMembersIsReadInFull) {
+    std::string text = R"({"gimmicks":[{"id":"1","inspector":{"position":{"x":"0","y":"0","z":"0"},)"
+                       R"("rotation":{"x":"0","y":"0","z":"0"},"scale":{"x":"1","y":"1","z":"1"}},"parameter":{)";
+    const int members = 200000;
+    // Written in reverse so that the names do not arrive in the order they are looked up.
+    for (int i = members - 1; i >= 0; --i)
+        text += "\"" + std::to_string(i) + "\":\"" + std::to_string(i % 7) + ".5\"" + (i ? "," : "");
+    text += "}}]}";
+    const auto start = std::chrono::steady_clock::now();
+    const Json document = JsonToObjectUtil::ParseDocument(text);
+    const auto entries = JsonToObjectUtil::GetJsonObjects(document, "gimmicks");
+    ASSERT_EQ(entries.size(), 1u);
+    const auto record = JsonToObjectUtil::JsonToObjectVO(entries[0]);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Parameter.size(), static_cast<std::size_t>(members));
+    EXPECT_FLOAT_EQ(record->Parameter[0], 0.5f);
+    EXPECT_FLOAT_EQ(record->Parameter[members - 1], static_cast<float>((members - 1) % 7) + 0.5f);
+    EXPECT_LT(seconds, 30.0);
+}
+
 TEST(JsonToObjectUtilProperty, WrittenRecordsReadBackIdentical) {
     std::mt19937 rng(20261222);
     auto randomFloat = [&]() -> float {

@@ -117,6 +117,20 @@ TEST_F(DatabaseTest, DerivedKeyIsComputedOncePerKeyAndSalt) {
     EXPECT_EQ(TextKeyCount() - TextKeysBefore, 0u);
 }
 
+// A probe that opens a new file and writes nothing (it rolls back) leaves the file empty; the next open
+// uses the same drawn salt, so the key is still derived once.
+TEST_F(DatabaseTest, AnOpenThatWritesNothingKeepsItsSaltForTheNextOpen) {
+    std::string Path = folder_.File("probe.db");
+    const std::size_t Before = KeyDerivationCount();
+    Connection* Db = OpenKeyed(Path, kKey);
+    ASSERT_EQ(Exec(Db, "BEGIN IMMEDIATE; CREATE TABLE probe (x); ROLLBACK;"), kOk) << ErrorMessage(Db);
+    Close(Db);
+    ASSERT_EQ(std::filesystem::file_size(Path), 0u);
+    WriteRows(Path, kKey);
+    EXPECT_EQ(CountRows(Path, kKey), 2);
+    EXPECT_EQ(KeyDerivationCount() - Before, 1u);
+}
+
 TEST_F(DatabaseTest, AFileCreatedWithTheDrawnSaltOpensWithTheTextKeyAfterTheCacheIsGone) {
     std::string Path = folder_.File("a.db");
     WriteRows(Path, kKey);

@@ -80,7 +80,20 @@ TEST_P(BrokenSource, IsRefusedWithAnErrorNamingFileRowAndColumn) {
         EXPECT_NE(Errors.find(E), std::string::npos) << E << "\nin:\n" << Errors;
 }
 
+// A parameter object far larger than any the game reads from a download.
+const std::string kHugeParameters = [] {
+    std::string Text = "\"parameter\": {";
+    for (int I = 0; I <= 1000; ++I) Text += (I ? ", \"" : "\"") + std::to_string(I) + "\": \"1\"";
+    return Text + "}";
+}();
+
 const BrokenCase kCases[] = {
+    {"DocumentBeyondWhatTheGameReads",
+     "stages/0001.json",
+     R"("parameter": {"0": "1", "1": "1", "2": "0", "3": "0"})",
+     kHugeParameters.c_str(),
+     {"stages/0001.json: the game would not read this document: an object at gimmicks[1].parameter has more than "
+      "1000 members"}},
     {"UnknownTable",
      "tables/levels.json",
      "",
