@@ -7,6 +7,7 @@
 #include "platform/rx/Timers.h"
 #include "platform/scene/MainThread.h"
 #include "platform/scene/Routine.h"
+#include "util/GameHooks.h"
 #include "util/ResourcesData.h"
 #include "util/TQUtil.h"
 
@@ -183,10 +184,11 @@ void TQAudioManager::RestoreBgmAfterAd() {
 }
 
 float TQAudioManager::GetParam(const std::string& Key) const {
-    return host_ ? host_->GetParam(Key) : 0.0f;
+    const auto& Param = GameHooks::Current().GetParam;
+    return Param ? Param(Key) : 0.0f;
 }
 
 float TQAudioManager::GetPlayerBgmVolume() const {
-    if (host_) return host_->GetPlayerBgmVolume();
+    if (const auto& Volume = GameHooks::Current().GetPlayerBgmVolume) return Volume();
     return lastSetBgmVolumeKnown_ ? lastSetBgmVolume_ : BgmVolume;
 }

@@ -11,8 +11,8 @@
 // names). A missing effect plays nothing; a missing music file leaves the music player without a clip.
 //
 // The manager reads two values that belong to the application manager: the master-data parameter
-// "bgm_scale_in_playing_se" and the player record's BgmVolume. They come through an ITQAudioHost that the
-// application manager hands over with SetHost. Without one, every parameter reads 0 (the value of a
+// "bgm_scale_in_playing_se" and the player record's BgmVolume. They come through GameHooks (GetParam,
+// GetPlayerBgmVolume), which the application manager sets. Unset, every parameter reads 0 (the value of a
 // missing key) and the player's music volume is the last one given to SetBgmVolume (the
 // lowering and muting done here do not count).
 #include <functional>
@@ -28,14 +28,6 @@
 #include "util/TQSingleton.h"
 
 // What the audio manager reads from the application manager and the player record.
-class ITQAudioHost {
-  public:
-    virtual ~ITQAudioHost() = default;
-    // A master-data parameter by keyword; 0 when the keyword is missing.
-    virtual float GetParam(const std::string& Key) const = 0;
-    // The music volume stored in the player record.
-    virtual float GetPlayerBgmVolume() const = 0;
-};
 
 class TQAudioManager : public TQSingleton<TQAudioManager> {
   public:
@@ -62,7 +54,6 @@ class TQAudioManager : public TQSingleton<TQAudioManager> {
     void OnDestroy() override;
 
     // Hands over the source of the parameter and the player's music volume (may be null).
-    void SetHost(std::shared_ptr<const ITQAudioHost> host) { host_ = std::move(host); }
 
     // Plays an effect. Returns its player, or nullptr when the same effect started less than 100 ms ago
     // or the clip does not exist. The player is valid for this frame; keep it as a Handle (StopAllSE
@@ -124,7 +115,6 @@ class TQAudioManager : public TQSingleton<TQAudioManager> {
     };
     // The running guard timers (one per name in PlayingSeName), disposed when the manager goes.
     std::vector<SeGuardTimer> seGuardTimers_;
-    std::shared_ptr<const ITQAudioHost> host_;
     float lastSetBgmVolume_ = 1.0f;
     bool lastSetBgmVolumeKnown_ = false;
 };

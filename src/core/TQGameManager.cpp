@@ -34,21 +34,7 @@
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
 
-namespace {
-// What the audio manager reads from the game: parameters and the player's music volume.
-class AudioHost : public ITQAudioHost {
-  public:
-    float GetParam(const std::string& Key) const override {
-        const TQGameManager* Manager = GM::I();
-        return Manager ? Manager->GetParam(Key) : 0.0f;
-    }
-    float GetPlayerBgmVolume() const override {
-        TQDataManager* Data = GD::I();
-        if (!Data || !Data->TQDataManagerModel) return 1.0f;
-        return Data->TQDataManagerModel->PlayerEntity.Peek().BgmVolume;
-    }
-};
-}  // namespace
+namespace {}  // namespace
 
 TQGameManager::TQGameManager() {
     PopupCounter::SetCurrent(&Popups);
@@ -56,6 +42,7 @@ TQGameManager::TQGameManager() {
 
 TQGameManager::~TQGameManager() {
     if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
+    if (&GameHooks::Current() == &Hooks) GameHooks::SetCurrent(nullptr);
     SVC::Unregister(this);
     if (GimmickManager && ::GimmickManager::Current() == GimmickManager.get())
         ::GimmickManager::SetCurrent(nullptr);
@@ -75,24 +62,25 @@ void TQGameManager::OnCreate() {
 
 void TQGameManager::OnDestroy() {
     if (PopupCounter::Current() == &Popups) PopupCounter::SetCurrent(nullptr);
+    if (&GameHooks::Current() == &Hooks) GameHooks::SetCurrent(nullptr);
     SVC::Unregister(this);
     if (GimmickManager && ::GimmickManager::Current() == GimmickManager.get())
         ::GimmickManager::SetCurrent(nullptr);
 }
 
 void TQGameManager::WireHooks() {
-    PopupHooks::SetCanDraw = [](bool Value) {
+    Hooks.SetCanDraw = [](bool Value) {
         if (TQGameManager* Manager = GM::I(); Manager && Manager->StageService)
             Manager->StageService->CanDraw = Value;
     };
-    PopupHooks::PlaySE = [](const std::string& Name) {
+    Hooks.PlaySE = [](const std::string& Name) {
         if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->PlaySE(Name);
     };
-    TQTimeUtil::ServerTimeHost = TQDataManagerModel::ServerTimeBase();
-    TQTimeUtil::StoreMaintenanceFlag = [](bool IsInMaintenance) {
+    Hooks.ServerTimeHost = TQDataManagerModel::ServerTimeBase();
+    Hooks.StoreMaintenanceFlag = [](bool IsInMaintenance) {
         if (TQGameManager* Manager = GM::I()) Manager->IsInMaintenance = IsInMaintenance;
     };
-    TQTimeUtil::ShowRetryPopup = [](std::function<void()> Retry) {
+    Hooks.ShowRetryPopup = [](std::function<void()> Retry) {
         if (TQDataManager* Data = GD::I()) {
             Data->FailServerTime(std::move(Retry));
             return;
@@ -102,8 +90,18 @@ void TQGameManager::WireHooks() {
             if (Retry) Retry();
         });
     };
+    // What the audio manager reads from the game: parameters and the player's music volume.
+    Hooks.GetParam = [](const std::string& Key) {
+        const TQGameManager* Manager = GM::I();
+        return Manager ? Manager->GetParam(Key) : 0.0f;
+    };
+    Hooks.GetPlayerBgmVolume = [] {
+        TQDataManager* Data = GD::I();
+        if (!Data || !Data->TQDataManagerModel) return 1.0f;
+        return Data->TQDataManagerModel->PlayerEntity.Peek().BgmVolume;
+    };
+    GameHooks::SetCurrent(&Hooks);
     AbstructDAO::Define::SetLogSink([](const std::string& Line) { TQAdvancedDebugLog::DBLog(Line); });
-    if (TQAudioManager* Audio = TQAudioManager::Instance()) Audio->SetHost(std::make_shared<AudioHost>());
     WireDataManager();
 }
 
@@ -333,7 +331,6 @@ void TQGameManager::Init() {
     if (Model.PlayerStageList.Count() == 0) StageService->UnLockNextLevelIfNeeded(0, true);
 
     if (TQAudioManager* Audio = TQAudioManager::Instance()) {
-        Audio->SetHost(std::make_shared<AudioHost>());
         const ::PlayerEntity& Player = Model.PlayerEntity.Peek();
         Audio->SetSEVolume(Player.SeVolume);
         Audio->SetBgmVolume(Player.BgmVolume);

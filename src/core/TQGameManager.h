@@ -10,8 +10,7 @@
 // AnalyticsService, PushService, then MakerData; the social SDK; then the routine InitGameSettings (one
 // frame, the key store copy, the player tables, the engine log off, the data manager's pipeline).
 //
-// Creation also wires the hooks other layers call: popups' line-drawing switch and sound effects, the
-// audio manager's host, the server-time address, maintenance flag and retry popup, the database log, and
+// Creation also wires the hooks other layers call (Hooks, below), the database log, and
 // what the data manager reports (master data stored, start-up finished, a failed download, a forced
 // update).
 //
@@ -26,6 +25,7 @@
 #include "platform/scene/Routine.h"
 #include "services/MakerData.h"
 #include "ui/popup/PopupCounter.h"
+#include "util/GameHooks.h"
 #include "util/TQSingleton.h"
 
 class TQTimer;
@@ -54,6 +54,11 @@ class TQGameManager : public TQSingleton<TQGameManager> {
     std::unique_ptr<::AdService> AdService;
     std::unique_ptr<::AnalyticsService> AnalyticsService;
     std::unique_ptr<::MakerData> MakerData;
+
+    // What the layers below ask of the manager (popups' line-drawing switch and sound effects, the game
+    // clock's server address, maintenance flag and retry popup, the audio manager's parameters and music
+    // volume), filled when the manager is created and current (GameHooks::Current()) for its lifetime.
+    GameHooks Hooks;
 
     // Popup bookkeeping (PopupCount, DisplayedPopupList) lives in this counter, which is registered as
     // the current one for the manager's lifetime.

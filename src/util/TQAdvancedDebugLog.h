@@ -14,6 +14,8 @@ class TQAdvancedDebugLog {
 
     static void SetLogEnabled(bool enabled);
     static bool IsLogEnabled();
+    // The log switched on, as at process start.
+    static void ResetForTests() { SetLogEnabled(true); }
 
     static void Log(std::string_view message) { Write(Level::Log, message); }
     static void LogWarning(std::string_view message) { Write(Level::Warning, message); }

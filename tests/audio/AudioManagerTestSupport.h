@@ -14,6 +14,7 @@
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/resources/ResourceRegistry.h"
 #include "support/EngineTest.h"
+#include "util/GameHooks.h"
 
 namespace lf::testing::shellaudio {
 
@@ -80,6 +81,7 @@ class AudioManagerTest : public EngineTest {
         EngineTest::TearDown();
         for (auto& path : registered_) ResourceRegistry::Unregister<AudioClip>(path);
         Audio::Shutdown();
+        GameHooks::ResetForTests();
     }
     void Register(const std::string& path, std::shared_ptr<AudioClip> clip) {
         ResourceRegistry::Register<AudioClip>(path, std::move(clip));
@@ -102,14 +104,17 @@ class AudioManagerTest : public EngineTest {
     std::vector<std::string> registered_;
 };
 
-// A host with fixed answers.
-struct FakeAudioHost final : ITQAudioHost {
+// Fixed answers to what the audio manager asks of the game (GameHooks' GetParam and GetPlayerBgmVolume);
+// Install puts them into the current hooks (the fixture empties them again).
+struct FakeAudioHost {
     float Scale = 0.0f;
     float PlayerBgmVolume = 1.0f;
-    float GetParam(const std::string& Key) const override {
-        return Key == TQAudioManager::BgmScaleInPlayingSeKey ? Scale : 0.0f;
+    static void Install(const std::shared_ptr<FakeAudioHost>& Host) {
+        GameHooks::Current().GetParam = [Host](const std::string& Key) {
+            return Key == TQAudioManager::BgmScaleInPlayingSeKey ? Host->Scale : 0.0f;
+        };
+        GameHooks::Current().GetPlayerBgmVolume = [Host] { return Host->PlayerBgmVolume; };
     }
-    float GetPlayerBgmVolume() const override { return PlayerBgmVolume; }
 };
 
 }  // namespace lf::testing::shellaudio

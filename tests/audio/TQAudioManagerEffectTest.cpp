@@ -156,7 +156,7 @@ TEST_F(TQAudioManagerEffectTest, SmallBgmLowersTheMusicWhileTheEffectPlays) {
         auto host = std::make_shared<FakeAudioHost>();
         host->Scale = c.Scale;
         host->PlayerBgmVolume = c.PlayerVolume;
-        manager_->SetHost(host);
+        FakeAudioHost::Install(host);
         manager_->PlayBGM("bgm_pop00");
         manager_->SetBgmVolume(c.PlayerVolume);
         manager_->PlaySEWithSmallBGM("se_clear");

@@ -90,7 +90,7 @@ TEST_F(TQAudioManagerMusicTest, VolumeFromAnotherThreadIsAppliedOnTheMainThread)
 TEST_F(TQAudioManagerMusicTest, AdvertisementMutesAndRestoresThePlayersVolume) {
     auto host = std::make_shared<FakeAudioHost>();
     host->PlayerBgmVolume = 0.8f;
-    manager_->SetHost(host);
+    FakeAudioHost::Install(host);
     manager_->PlayBGM("bgm_pop00");
     manager_->SetBgmVolume(0.8f);
     manager_->MuteBgmForAd();

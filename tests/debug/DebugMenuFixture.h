@@ -29,6 +29,7 @@
 #include "services/SVC.h"
 #include "support/GameHarness.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/GameHooks.h"
 
 namespace debug_test {
 
@@ -37,13 +38,13 @@ class DebugMenuFixture : public ::testing::Test {
     void SetUp() override {
         game_ = std::make_unique<lf::testing::GameHarness>();
         lf::render::InstallResourceLoaders();
-        PopupHooks::PlaySE = [this](const std::string& name) { Sounds.push_back(name); };
+        GameHooks::Current().PlaySE = [this](const std::string& name) { Sounds.push_back(name); };
         Trigger = DebugMenuTrigger::InstallAlways();
         ASSERT_NE(Trigger, nullptr);
         Step();
     }
     void TearDown() override {
-        PopupHooks::PlaySE = nullptr;
+        GameHooks::Current().PlaySE = nullptr;
         game_.reset();
     }
 

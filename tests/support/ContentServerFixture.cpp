@@ -35,8 +35,8 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/TitleScene.h"
 #include "services/SVC.h"
+#include "support/ResetGlobals.h"
 #include "ui/popup/PopupCommon.h"
-#include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
@@ -264,22 +264,7 @@ void ContentServerFixture::BeginRun(double TimeOut, const std::function<void(lf:
 void ContentServerFixture::EndRun() {
     if (driver_) driver_->GetApp().Quit();
     driver_.reset();
-    TQTimeUtil::ServerTimeHost.clear();
-    TQTimeUtil::StoreMaintenanceFlag = nullptr;
-    TQTimeUtil::ShowRetryPopup = nullptr;
-    TQTimeUtil::DiffTimeFromServer = 0;
-    PopupHooks::SetCanDraw = nullptr;
-    PopupHooks::PlaySE = nullptr;
-    PopupMasterLoadError::Instance.Reset();
-    TQDataManager::SetTimeOutSecondsForTests(0);
-    AbstructDAO::Define::SetLogSink(nullptr);
-    TQAdvancedDebugLog::SetLogEnabled(true);
-    KeyStoreUtility::ClearCache();
-    lf::sdk::MediationAds::Instance().Reset();
-    lf::sdk::RectangleAds::Reset();
-    lf::sdk::Attribution::ResetForTests();
-    lf::sdk::Social::ResetForTests();
-    lf::sdk::CrashKit::ResetForTests();
+    lf::testing::ResetGameGlobals();
     lf::app::SetCurrentOptions({});
     lf::io::Paths::SetDataDir({});
     lf::io::Paths::SetCacheDir({});

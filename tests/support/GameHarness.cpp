@@ -27,7 +27,7 @@
 #include "publish/Publisher.h"
 #include "scenes/ui/UiTemplates.h"
 #include "services/SVC.h"
-#include "ui/popup/PopupHooks.h"
+#include "support/ResetGlobals.h"
 #include "ui/popup/PopupMasterLoadError.h"
 #include "util/TQAdvancedDebugLog.h"
 
@@ -57,26 +57,6 @@ fs::path FreshDir() {
         if (fs::create_directory(Dir, Ec)) return Dir;
     }
     throw std::runtime_error("GameHarness: cannot create a temporary folder");
-}
-
-// Replaces every global hook the managers set by its empty state.
-void ResetGlobals() {
-    TQTimeUtil::ServerTimeHost.clear();
-    TQTimeUtil::StoreMaintenanceFlag = nullptr;
-    TQTimeUtil::ShowRetryPopup = nullptr;
-    TQTimeUtil::DiffTimeFromServer = 0;
-    PopupHooks::SetCanDraw = nullptr;
-    PopupHooks::PlaySE = nullptr;
-    PopupMasterLoadError::Instance.Reset();
-    TQDataManager::OnReadyOverride = nullptr;
-    TQDataManager::SetTimeOutSecondsForTests(0);
-    AbstructDAO::Define::SetLogSink(nullptr);
-    TQAdvancedDebugLog::SetLogEnabled(true);
-    lf::sdk::MediationAds::Instance().Reset();
-    lf::sdk::RectangleAds::Reset();
-    lf::sdk::Attribution::ResetForTests();
-    lf::sdk::Social::ResetForTests();
-    lf::app::HeadlessReport::Clear();
 }
 
 void WriteParams(lf::Json& Table, const std::map<std::string, float>& Params) {
@@ -199,7 +179,7 @@ class MasterTemplate {
 GameHarness::GameHarness(const Options& Opt) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ResetGlobals();
+    ResetGameGlobals();
     const MasterTemplate& Template = MasterTemplate::Get();
     const fs::path Dir = FreshDir();
     dir_ = Dir.string();
@@ -238,7 +218,7 @@ GameHarness::GameHarness(const Options& Opt) {
 
 GameHarness::~GameHarness() {
     driver_.reset();
-    ResetGlobals();
+    ResetGameGlobals();
     KeyStoreUtility::SetKeyStorePath({});
     KeyStoreUtility::SetOwnStorePath({});
     AbstructDAO::Define::SetDatabasePath("");

@@ -45,6 +45,8 @@ class AbstructDAO {
 
         // Where diagnostic lines go (standard error unless set). Keys never reach it.
         static void SetLogSink(std::function<void(const std::string&)> Sink);
+        // The log back to standard error (the paths and the key provider are each fixture's own).
+        static void ResetForTests() { SetLogSink(nullptr); }
         static void Log(const std::string& Line);
     };
 

@@ -108,6 +108,11 @@ void TQDataManager::SetTimeOutSecondsForTests(double Seconds) {
     gTimeOutOverride = Seconds;
 }
 
+void TQDataManager::ResetForTests() {
+    OnReadyOverride = nullptr;
+    gTimeOutOverride = 0.0;
+}
+
 void TQDataManager::OnCreate() {
     TQSingleton<TQDataManager>::OnCreate();
     if (Object().IsDestroying()) return;  // a duplicate brought in by re-entering the first scene
@@ -189,7 +194,8 @@ bool TQDataManager::InitPlayerDAO() {
     PlayerAnalyticsDAO = std::move(Analytics);
     storageTrouble_ = lf::db::ErrorKind::None;
     playerLoaded_ = true;
-    if (lf::app::HeadlessReport::Has("databaseTrouble")) lf::app::HeadlessReport::Set("databaseTrouble", "none");
+    if (lf::app::HeadlessReport::Has("databaseTrouble"))
+        lf::app::HeadlessReport::Set("databaseTrouble", "none");
     return true;
 }
 
@@ -210,7 +216,8 @@ lf::Routine TQDataManager::OpenPlayerData() {
         if (Report.Notice) {
             SetPhase("storage");
             auto Seen = std::make_shared<bool>(false);
-            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()), GlobalWord::OkBtnWord,
+            Report.Notice(GlobalWord::In(GlobalWord::DataSetAsideWord, BuiltInLanguage()),
+                          GlobalWord::OkBtnWord,
                           GlobalWord::In(GlobalWord::DataSetAsideNoteWord, BuiltInLanguage()),
                           [Seen] { *Seen = true; });
             while (!*Seen && Report.NoticeShowing && Report.NoticeShowing()) co_await lf::NextFrame{};
@@ -224,7 +231,8 @@ bool TQDataManager::LoadPlayerRecords() {
     (void)lf::db::TakeStorageTrouble();
     GetAllPlayerEntityDataList<PlayerLevelEntity>(Model.PlayerLevelList, PlayerLevelEntity::TableName);
     GetAllPlayerEntityDataList<PlayerStageEntity>(Model.PlayerStageList, PlayerStageEntity::TableName);
-    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity, PlayerAnalyticsEntity::TableName);
+    GetEntityData<::PlayerAnalyticsEntity>("1", Model.PlayerAnalyticsEntity,
+                                           PlayerAnalyticsEntity::TableName);
     storageTrouble_ = lf::db::TakeStorageTrouble();
     if (storageTrouble_ == lf::db::ErrorKind::None) return true;
     TQAdvancedDebugLog::LogWarning(std::string("database: the player's records could not be read: ") +
@@ -261,7 +269,8 @@ void TQDataManager::OnSaveFailed(lf::db::ErrorKind Kind) {
 int TQDataManager::BuiltInLanguage() const {
     if (playerLoaded_ && TQDataManagerModel) {
         const ::PlayerEntity& Player = TQDataManagerModel->PlayerEntity.Peek();
-        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType)) return Player.LanguageType;
+        if (Player.IsInitializedLanguage && IsValidLanguageType(Player.LanguageType))
+            return Player.LanguageType;
     }
     return GlobalWord::SystemLanguage();
 }
@@ -289,7 +298,8 @@ lf::net::WebRequest& TQDataManager::StartRequest(DownloadTypes Type) {
     (void)lf::db::TakeStorageTrouble();
     request_ = std::make_unique<lf::net::WebRequest>(
         TQDataManagerModel->GetDownloadURL(Type),
-        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
+        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(),
+                            .MaxBodyBytes = MasterTables::MAX_ARCHIVE_BYTES});
     // The signature travels beside its file, at the same time.
     signatureRequest_.reset();
     if (!publicKey_.empty())
@@ -425,7 +435,8 @@ lf::Routine TQDataManager::GetMasterDataAsync(DownloadTypes Type) {
     }
 }
 
-lf::Routine TQDataManager::OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response, DownloadTypes Type) {
+lf::Routine TQDataManager::OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response,
+                                                  DownloadTypes Type) {
     bool Parsed = false;
     const StepClock::time_point ParseSince = StepClock::now();
     (void)Type;
@@ -524,12 +535,14 @@ bool TQDataManager::ReportStorageTroubleInstead() {
     lf::app::HeadlessReport::Set("databaseTrouble", lf::db::ToString(Trouble));
     lf::Handle<TQDataManager> Self(this);
     ShowStorageTrouble(Trouble, [Self] {
-        if (TQDataManager* Manager = Self.Get()) Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
+        if (TQDataManager* Manager = Self.Get())
+            Manager->StartRoutine(Manager->GetMasterDataAsync(true, true));
     });
     return true;
 }
 
-void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button, std::function<void()> Retry) {
+void TQDataManager::ReportFailure(const std::string& Title, const std::string& Button,
+                                  std::function<void()> Retry) {
     if (!Report.Failed) return;
     lf::Handle<TQDataManager> Self(this);
     Report.Failed(Title, Button, [Self, Retry = std::move(Retry)] {

@@ -39,8 +39,8 @@
 #include "data/dao/BaseDAO.h"
 #include "data/dao/PlayerDAO.h"
 #include "data/master/DownloadTypes.h"
-#include "platform/db/Database.h"
 #include "data/master/TQParseManager.h"
+#include "platform/db/Database.h"
 #include "platform/net/WebGet.h"
 #include "platform/scene/Routine.h"
 #include "util/TQSingleton.h"
@@ -70,8 +70,8 @@ class TQDataManager : public TQSingleton<TQDataManager> {
         // aside): a title, a button caption and a line under the title (may be empty), all built-in texts
         // in the right language already. OnTap runs once when the button is pressed, after the message is
         // gone. While one message (or the error popup) shows, another is dropped.
-        std::function<void(const std::string& Title, const std::string& Button, const std::string& Description,
-                           std::function<void()> OnTap)>
+        std::function<void(const std::string& Title, const std::string& Button,
+                           const std::string& Description, std::function<void()> OnTap)>
             Notice;
         // Whether such a message (or the error popup) is showing.
         std::function<bool()> NoticeShowing;
@@ -84,6 +84,8 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     // shortens it (values <= 0 restore the default).
     static double TimeOutSeconds();
     static void SetTimeOutSecondsForTests(double Seconds);
+    // No OnReadyOverride, the default time-out.
+    static void ResetForTests();
 
     std::string DataPath;
     std::string PersistentDataPath;
@@ -125,8 +127,9 @@ class TQDataManager : public TQSingleton<TQDataManager> {
     lf::Routine GetMasterDataAsync(bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate);
     // Downloads one master file (Game or Stage).
     lf::Routine GetMasterDataAsync(DownloadTypes Type);
-    lf::Routine OnFinishVersionMasterDataLoad(::TQParseManager::MasterFileInput Response, bool ShouldLoadNextmaster,
-                                              bool ShouldCheckForceUpdate, std::function<void()> OnReceived);
+    lf::Routine OnFinishVersionMasterDataLoad(::TQParseManager::MasterFileInput Response,
+                                              bool ShouldLoadNextmaster, bool ShouldCheckForceUpdate,
+                                              std::function<void()> OnReceived);
     lf::Routine OnFinishMasterDataLoad(::TQParseManager::MasterFileInput Response, DownloadTypes Type);
     void OnParseEnd(DownloadTypes Type);
     void GetNextMasterDataAsync();

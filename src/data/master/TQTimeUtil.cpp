@@ -9,6 +9,7 @@
 #include "data/master/ServerTimeReply.h"
 #include "platform/app/Options.h"
 #include "platform/scene/MainThread.h"
+#include "util/GameHooks.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool TQTimeUtil::ApplyServerTimeReply(std::string_view Reply, const AfterDownloa
     }
     if (!InitDiffTimeFromServer(Decoded.Value().ServerTime)) return false;
     const bool Maintenance = Decoded.Value().IsInMaintenance;
-    if (StoreMaintenanceFlag) StoreMaintenanceFlag(Maintenance);
+    if (const auto& Store = GameHooks::Current().StoreMaintenanceFlag) Store(Maintenance);
     if (Callback) Callback(Maintenance);
     return true;
 }
@@ -87,7 +88,7 @@ void TQTimeUtil::OnServerTimeResponse(const lf::net::WebResult& Response, AfterD
     if (!Response.IsOk())
         std::fprintf(stderr, "[time] server-time request failed: %s\n", Response.Message.c_str());
     // A reply that cannot be decoded is handled like a failed request: the retry popup.
-    if (ShowRetryPopup) {
+    if (const auto& ShowRetryPopup = GameHooks::Current().ShowRetryPopup) {
         ShowRetryPopup([AfterDownloadAction] { GetServerTimeAsync(AfterDownloadAction); });
     }
 }
@@ -98,12 +99,13 @@ double TQTimeUtil::TimeOutSeconds() {
 }
 
 void TQTimeUtil::GetServerTimeAsync(AfterDownload AfterDownloadAction) {
-    const std::string Url = ServerTimeHost + std::string(SERVER_TIME_PATH);
+    const std::string Url = GameHooks::Current().ServerTimeHost + std::string(SERVER_TIME_PATH);
     auto& Requests = InFlight();
     // Finished requests have already handed their result to the main thread.
     std::erase_if(Requests, [](const auto& R) { return R->IsDone(); });
     Requests.push_back(std::make_unique<lf::net::WebRequest>(
-        Url, lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = ServerTimeReply::MAX_BYTES},
+        Url,
+        lf::net::WebOptions{.TimeOutSeconds = TimeOutSeconds(), .MaxBodyBytes = ServerTimeReply::MAX_BYTES},
         [AfterDownloadAction = std::move(AfterDownloadAction)](const lf::net::WebResult& Result) {
             if (Result.Error == lf::net::WebError::Cancelled) return;  // shutting down
             lf::MainThread::Post(

@@ -34,15 +34,13 @@ class TQTimeUtil {
     // The time-out of the request unless the run gives its own (--request-timeout, as for the master files).
     static constexpr double TIME_OUT_SECONDS = 10.0;
 
-    // ---- wiring, set by the application shell at start-up ----
-    // Base address of the server-time service (e.g. "http://127.0.0.1:8080"); the path "/api/fst" is added.
-    static inline std::string ServerTimeHost;
-    // Receives the maintenance flag of each decoded reply (the application manager's IsInMaintenance).
-    static inline std::function<void(bool)> StoreMaintenanceFlag;
-    // Shows the master-data error popup for a failed server-time request; Retry repeats the request
-    // (with the same AfterDownloadAction) and is meant for the popup's button. Unset: the failure is
-    // only logged.
-    static inline std::function<void(std::function<void()> Retry)> ShowRetryPopup;
+    // What the clock asks of the application manager comes through GameHooks: ServerTimeHost (the
+    // server-time service's base address), StoreMaintenanceFlag (the maintenance flag of each decoded
+    // reply) and ShowRetryPopup (the error popup for a failed request; its Retry repeats the request with
+    // the same AfterDownloadAction; unset, the failure is only logged).
+
+    // Back to the process's start: no offset.
+    static void ResetForTests() { DiffTimeFromServer = 0; }
 
     // Game clock in seconds.
     static std::int64_t GetNow();

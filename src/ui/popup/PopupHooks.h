@@ -1,17 +1,16 @@
 #pragma once
-// What popups need from the rest of the game, set once by the application shell: whether the player may
-// draw lines (the stage service's CanDraw flag) and the sound-effect player. Unset hooks do nothing.
-#include <functional>
+// What popups need from the rest of the game: whether the player may draw lines (the stage service's
+// CanDraw flag) and the sound-effect player, both through GameHooks (set by the application manager).
+// Unset hooks do nothing.
 #include <string>
 
-struct PopupHooks {
-    static inline std::function<void(bool)> SetCanDraw;
-    static inline std::function<void(const std::string&)> PlaySE;
+#include "util/GameHooks.h"
 
+struct PopupHooks {
     static void CanDraw(bool value) {
-        if (SetCanDraw) SetCanDraw(value);
+        if (const auto& Set = GameHooks::Current().SetCanDraw) Set(value);
     }
     static void SE(const std::string& name) {
-        if (PlaySE) PlaySE(name);
+        if (const auto& Play = GameHooks::Current().PlaySE) Play(name);
     }
 };

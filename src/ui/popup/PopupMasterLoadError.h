@@ -26,4 +26,6 @@ class PopupMasterLoadError {
     // Hides and destroys the popup on screen, if any.
     static void HideIfNeeded();
     static bool IsVisible();
+    // Forgets the popup (Instance empty).
+    static void ResetForTests() { Instance.Reset(); }
 };

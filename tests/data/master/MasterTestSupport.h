@@ -8,6 +8,7 @@
 #include "data/master/TQTimeUtil.h"
 #include "platform/io/IoTestSupport.h"
 #include "platform/io/SaveStore.h"
+#include "util/GameHooks.h"
 
 namespace master_test {
 
@@ -17,16 +18,14 @@ class KeyStoreScope {
         KeyStoreUtility::SetKeyStorePath(Dir / "Data.bytes");
         KeyStoreUtility::SetOwnStorePath(Dir / "Local.bytes");
         ServerTimeDecryptor::ResetShared();
-        TQTimeUtil::DiffTimeFromServer = 0;
+        TQTimeUtil::ResetForTests();
     }
     ~KeyStoreScope() {
         KeyStoreUtility::SetKeyStorePath({});
         KeyStoreUtility::SetOwnStorePath({});
         ServerTimeDecryptor::ResetShared();
-        TQTimeUtil::DiffTimeFromServer = 0;
-        TQTimeUtil::ServerTimeHost.clear();
-        TQTimeUtil::StoreMaintenanceFlag = nullptr;
-        TQTimeUtil::ShowRetryPopup = nullptr;
+        TQTimeUtil::ResetForTests();
+        GameHooks::ResetForTests();
     }
     KeyStoreScope(const KeyStoreScope&) = delete;
     KeyStoreScope& operator=(const KeyStoreScope&) = delete;

@@ -17,6 +17,7 @@
 #include "platform/io/Crypto.h"
 #include "platform/scene/MainThread.h"
 #include "platform/scene/Runtime.h"
+#include "util/GameHooks.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ TEST(MasterServerTimeReply, ApplyingSetsTheClockThenTheFlagThenCallsBack) {
     KeyStoreScope Scope;
     Scope.CreateKeyStore();
     std::vector<std::string> Order;
-    TQTimeUtil::StoreMaintenanceFlag = [&](bool Flag) { Order.push_back(Flag ? "flag:true" : "flag:false"); };
+    GameHooks::Current().StoreMaintenanceFlag = [&](bool Flag) {
+        Order.push_back(Flag ? "flag:true" : "flag:false");
+    };
     bool Reported = false;
     const bool Applied =
         TQTimeUtil::ApplyServerTimeReply(ReplyFor(Scope, "1500000000.7", "true"), [&](bool Flag) {
@@ -135,7 +138,7 @@ TEST(MasterServerTimeReply, AnUndecodableReplyChangesNothingAndCallsNothing) {
     Scope.CreateKeyStore();
     TQTimeUtil::SetDiffTimeFromServer(777);
     bool Touched = false;
-    TQTimeUtil::StoreMaintenanceFlag = [&](bool) { Touched = true; };
+    GameHooks::Current().StoreMaintenanceFlag = [&](bool) { Touched = true; };
     EXPECT_FALSE(
         TQTimeUtil::ApplyServerTimeReply("{\"st\":\"QUJD\",\"mn\":true}", [&](bool) { Touched = true; }));
     EXPECT_FALSE(
@@ -163,14 +166,14 @@ class MasterServerTimeRequest : public ::testing::Test {
         ASSERT_GT(Port, 0);
         Thread = std::thread([this] { Server.listen_after_bind(); });
         while (!Server.is_running()) std::this_thread::sleep_for(1ms);
-        TQTimeUtil::ServerTimeHost = "http://127.0.0.1:" + std::to_string(Port);
+        GameHooks::Current().ServerTimeHost = "http://127.0.0.1:" + std::to_string(Port);
     }
     void TearDown() override {
         Stopping = true;
         Server.stop();
         Thread.join();
         lf::app::SetCurrentOptions(lf::app::Options{});
-        TQTimeUtil::ShowRetryPopup = nullptr;
+        GameHooks::Current().ShowRetryPopup = nullptr;
     }
     void Serve(int NewStatus, std::string NewBody) {
         std::lock_guard Lock(M);
@@ -216,7 +219,7 @@ TEST_F(MasterServerTimeRequest, ASuccessfulReplyIsAppliedOnTheMainThread) {
 TEST_F(MasterServerTimeRequest, UndecodableRepliesAndErrorsGoToTheRetryPopup) {
     std::function<void()> Retry;
     int Popups = 0;
-    TQTimeUtil::ShowRetryPopup = [&](std::function<void()> R) {
+    GameHooks::Current().ShowRetryPopup = [&](std::function<void()> R) {
         ++Popups;
         Retry = std::move(R);
     };
@@ -255,7 +258,7 @@ TEST_F(MasterServerTimeRequest, TheTimeOutFollowsTheRunsRequestTimeOut) {
     Serve(200, ReplyFor(Scope, "1500000000", "false"));
     Delay = 3000ms;
     int Popups = 0;
-    TQTimeUtil::ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
+    GameHooks::Current().ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
     std::optional<bool> Reported;
     const std::int64_t OffsetBefore = TQTimeUtil::DiffTimeFromServer;
     const auto Start = std::chrono::steady_clock::now();
@@ -275,7 +278,7 @@ TEST_F(MasterServerTimeRequest, AReplyWithinTheRequestTimeOutIsApplied) {
     Serve(200, ReplyFor(Scope, "1500000000", "false"));
     Delay = 400ms;
     int Popups = 0;
-    TQTimeUtil::ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
+    GameHooks::Current().ShowRetryPopup = [&](std::function<void()>) { ++Popups; };
     std::optional<bool> Reported;
     TQTimeUtil::GetServerTimeAsync([&](bool Maintenance) { Reported = Maintenance; });
     ASSERT_TRUE(PumpUntil([&] { return Reported.has_value(); }));

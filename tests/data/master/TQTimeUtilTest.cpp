@@ -32,8 +32,8 @@ class ScopedTimeZone {
 
 class MasterTimeUtil : public ::testing::Test {
   protected:
-    void SetUp() override { TQTimeUtil::DiffTimeFromServer = 0; }
-    void TearDown() override { TQTimeUtil::DiffTimeFromServer = 0; }
+    void SetUp() override { TQTimeUtil::ResetForTests(); }
+    void TearDown() override { TQTimeUtil::ResetForTests(); }
 };
 
 TEST_F(MasterTimeUtil, WithoutTheServerTheClockIsTheLocalWallClock) {

@@ -23,6 +23,7 @@
 #include "ui/popup/PopupCounter.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupTelop.h"
+#include "util/GameHooks.h"
 #include "util/TQFpsCalculator.h"
 #include "util/TQResourceCommon.h"
 
@@ -34,17 +35,17 @@ class PopupTest : public lf::testing::UiTest {
         UiTest::SetUp();
         UiTemplates::Register();
         PopupCounter::SetCurrent(&counter);
-        PopupHooks::SetCanDraw = [this](bool v) {
+        GameHooks::Current().SetCanDraw = [this](bool v) {
             canDraw = v;
             Log.Add(v ? "draw:on" : "draw:off");
         };
-        PopupHooks::PlaySE = [this](const std::string& name) { Log.Add("se:" + name); };
+        GameHooks::Current().PlaySE = [this](const std::string& name) { Log.Add("se:" + name); };
     }
     void TearDown() override {
         UiTest::TearDown();
         PopupCounter::SetCurrent(nullptr);
-        PopupHooks::SetCanDraw = nullptr;
-        PopupHooks::PlaySE = nullptr;
+        GameHooks::Current().SetCanDraw = nullptr;
+        GameHooks::Current().PlaySE = nullptr;
     }
 
     PopupCommon* Open(Popup kind, bool show = true) {

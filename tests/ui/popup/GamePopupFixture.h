@@ -44,6 +44,7 @@
 #include "support/GameHarness.h"
 #include "ui/popup/BasePopup.h"
 #include "ui/popup/PopupHooks.h"
+#include "util/GameHooks.h"
 
 namespace popups_test {
 
@@ -76,7 +77,7 @@ class GamePopupFixture : public ::testing::Test {
         if (!SVC::Ad().RectangleBanner) SVC::Ad().LoadRectangleBanner();
         SVC::Ad().DrawOverride = [this] { return Draw; };
         // Sounds are recorded (the audio manager plays nothing headless), addresses are not opened.
-        PopupHooks::PlaySE = [this](const std::string& name) { Sounds.push_back(name); };
+        GameHooks::Current().PlaySE = [this](const std::string& name) { Sounds.push_back(name); };
         lf::app::UrlOpener::SetLauncher([this](const std::vector<std::string>& args) {
             if (!args.empty()) OpenedUrls.push_back(args.back());
             return true;
