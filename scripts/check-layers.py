@@ -17,7 +17,7 @@ import re
 import sys
 
 # Bottom first. src/main.cpp (the program) stands above all of them.
-LAYERS = ["platform", "util", "audio", "data", "services", "game", "ui", "core", "debug", "scenes", "app"]
+LAYERS = ["platform", "util", "data", "audio", "services", "game", "ui", "core", "debug", "scenes", "app"]
 PROGRAM = "(program)"
 RANK = {name: i for i, name in enumerate(LAYERS)}
 RANK[PROGRAM] = len(LAYERS)

@@ -10,6 +10,8 @@
 #   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
 #      and one tour with a clear): frame times with drawing, and the worst frame of the clear with its
 #      result popup, unlocks and saves,
+#   5. the build fan-out: the objects that depend on the engine's component header, and the programs that
+#      relink when a source of each layer changes (from the build graph, nothing rebuilt),
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
 # JOBS (default 4).
@@ -93,6 +95,37 @@ LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LI
   LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn.log" 2>&1 || {
   echo "perf: the drawn play session failed:" >&2; grep -v '^\[Log\]' "$work/drawn.log" | tail -n 30 >&2; exit 1; }
+
+echo "perf: build fan-out" >&2
+# What one change rebuilds in this tree, read from the build graph and the compilers' dependency records
+# (nothing is rebuilt): the objects that depend on the engine's component header, and for a source of each
+# layer the programs that relink (those whose link inputs hold that layer's library).
+python3 - "$build" "$root" >"$work/fanout.json" <<'FANOUT'
+import json, re, subprocess, sys
+build, root = sys.argv[1:3]
+def ninja(*args):
+    return subprocess.run(["ninja", "-C", build, *args], capture_output=True, text=True).stdout
+deps = {}
+current = None
+for line in ninja("-t", "deps").splitlines():
+    if line and not line.startswith(" "):
+        m = re.match(r"(\S+\.o):", line)
+        current = m.group(1) if m else None
+        if current:
+            deps[current] = []
+    elif current and line.strip():
+        deps[current].append(line.strip())
+component = [o for o, d in deps.items() if any(x.endswith("platform/scene/Component.h") for x in d)]
+programs = [t.split(":")[0] for t in ninja("-t", "targets", "all").splitlines()
+            if ": CXX_EXECUTABLE_LINKER" in t]
+layers = ["util", "data", "audio", "services", "game", "ui", "core", "debug", "scenes", "app"]
+relink = {}
+for layer in layers:
+    lib = f"liblinefuse_{layer}.a"
+    relink[layer] = sorted(p for p in programs if lib in ninja("-t", "inputs", p).split())
+json.dump({"objects": len(deps), "component": len(component), "programs": sorted(programs), "relink": relink},
+          sys.stdout)
+FANOUT
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -348,11 +381,135 @@ w("draw calls are shared out over bands of rows on up to eight threads (`LINEFUS
 w("thread: play p50 about 36 ms, clear p50 about 74 ms, worst clear frame about 117 ms); going further")
 w("would take caching the layers that do not change between frames.")
 w("")
+# ---- many drawn lines, stage starts, clears and the save ---------------------------------------------
+def bench_row(prefix):
+    for name, b in rows.items():
+        if name.startswith(prefix):
+            return b
+    return None
+
+w("## Physics with many drawn lines")
+w("")
+w("The stress board of `bench/physics/StressBoardBench.cpp`: a walled board with 20 pieces (bullets), 4")
+w("belts and 2 hook conveyors, and a line of 100 segment boxes dropped every 40 frames until 2, 5, 10 or 20")
+w("lines lie on the board (a player who keeps drawing has 20 within a minute), one fixed step per frame")
+w("until 400 frames after the last line. Box2D's own contact manager beside the game's (the indexed pair")
+w("lookup, the broad-phase margin sized for the board, the bounded time-of-impact pass); one run each,")
+w("every frame a sample; step times are wall time of the world step, `cpu p99` the whole frame in CPU time")
+w("of the thread (steady while other processes take the machine's cores).")
+w("")
+w("| lines | manager | mean step | p99 step | worst step | cpu p99 | mean contacts | max contacts | mean vs Box2D's | p99 of the 16.7 ms budget |")
+w("|---|---|---|---|---|---|---|---|---|---|")
+stress = {}
+for lines_n in (2, 5, 10, 20):
+    for manager, label in ((0, "Box2D's own"), (4, "the game's")):
+        b = bench_row(f"StressBoard/manager:{manager}/lines:{lines_n}/")
+        if b: stress[(manager, lines_n)] = b
+    for manager, label in ((0, "Box2D's own"), (4, "the game's")):
+        b = stress.get((manager, lines_n))
+        if not b:
+            continue
+        stock = stress.get((0, lines_n))
+        ratio = f"{b['mean_step_ms'] / stock['mean_step_ms']:.3f}" if stock and stock['mean_step_ms'] > 0 else "-"
+        w(f"| {lines_n} | {label} | {b['mean_step_ms']:.2f} ms | {b['p99_step_ms']:.2f} ms | {b['worst_step_ms']:.2f} ms | "
+          f"{b['p99_frame_cpu_ms']:.2f} ms | {b['mean_contacts']:.0f} | {b['max_contacts']:.0f} | {ratio} | "
+          f"{b['p99_step_ms'] / budget_ms * 100:.0f} % |")
+w("")
+g10, g20 = stress.get((4, 10)), stress.get((4, 20))
+if g10 and g20 and g10['mean_step_ms'] > 0 and g10['mean_contacts'] > 0:
+    w(f"From 10 to 20 lines the game's mean step grows {g20['mean_step_ms'] / g10['mean_step_ms']:.2f}x while its mean")
+    w(f"contacts grow {g20['mean_contacts'] / g10['mean_contacts']:.2f}x (max contacts {g20['max_contacts'] / max(1, g10['max_contacts']):.2f}x).")
+    w("")
+parts = [(1, "the indexed pair lookup alone (Box2D's margin and time-of-impact rule)"),
+         (2, "also the contacts that cannot take part kept out of the time-of-impact pass"),
+         (3, "also the broad-phase margin sized for the board"),
+         (4, "also the bounded time-of-impact pass (the game's default)")]
+have = [(m, t, bench_row(f"StressBoard/manager:{m}/lines:20/")) for m, t in parts]
+if any(b for _, _, b in have):
+    w("What each part brings on the 20-line board (parts 1 and 2 compute bit for bit what Box2D's own manager does):")
+    w("")
+    w("| manager | mean step | p99 step | worst step | mean contacts | time-of-impact events | times of impact computed |")
+    w("|---|---|---|---|---|---|---|")
+    for m, t, b in have:
+        if b:
+            w(f"| {m}: {t} | {b['mean_step_ms']:.2f} ms | {b['p99_step_ms']:.2f} ms | {b['worst_step_ms']:.2f} ms | "
+              f"{b['mean_contacts']:.0f} | {b.get('toi_events', 0):.0f} | {b.get('toi_computations', 0):.0f} |")
+    w("")
+w("The causes, found with `perf record` on the benchmark: Box2D fattens every broad-phase box by 0.1 units")
+w("(meant for bodies about a unit across), so a segment box 0.05 long overlaps the fat boxes of a dozen")
+w("segments of every line near it and nineteen contacts of twenty on a pile of lines are near misses that")
+w("every step updates and walks; and the time-of-impact pass walks every contact once per event, while an")
+w("event that involves a line moves all 100 of its boxes in the broad phase and computes again the time of")
+w("impact of every contact of the line, up to nine events a step per pressed contact. The margin is now")
+w("0.02 units; contacts with a line are left out of the pass while their shapes move too little relative")
+w("to each other to pass through each other and have at most one event a step; contacts among the pieces")
+w("and the scenery keep Box2D's rule exactly.")
+w("")
+
+w("## Stage starts and clears (logic frames)")
+w("")
+w("From the scripted play session above (the soak bot, logic only). A stage's first frames are the three")
+w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps);")
+w("the frame whose end loads the scene carries the last work of the scene before it, here the end of")
+w("start-up. Clear frames are the tours' clears from the last piece leaving the board through the clear")
+w("sequence (unlocks and the save, fsync included in wall time) and the result popup's first 90 frames.")
+w("")
+w("| frames | count | p50 wall | max wall | p50 CPU | max CPU |")
+w("|---|---|---|---|---|---|")
+if p.get("stageStartFrames"):
+    w(f"| a stage's first frames | {p['stageStartFrames']} | {p['stageStartFrameP50Ms']:.2f} ms | {p['stageStartFrameMaxMs']:.2f} ms | "
+      f"{p['stageStartFrameCpuP50Ms']:.2f} ms | {p['stageStartFrameCpuMaxMs']:.2f} ms |")
+    w(f"| the frame that loads the stage | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+if p.get("clearFrames"):
+    w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
+      f"{p.get('clearFrameCpuP50Ms', 0):.2f} ms | {p.get('clearFrameCpuMaxMs', 0):.2f} ms |")
+w("")
+w("A stage's first frame used to decode the level's 640 x 1136 picture (10-16 ms) and read its piece of")
+w("music (6 MB, 5-8 ms); start-up now decodes the six level pictures on a worker while it waits for the")
+w("network (src/core/AssetPreloader.h), and music files are mapped into memory instead of read")
+w("(src/platform/audio/AudioClip.h), so the first frames find the picture loaded and the music costs")
+w("next to nothing.")
+w("")
+
+w("## Saving the player data")
+w("")
+w("The game's own save (`TQDataManagerModel::SavePlayerData`: the player record, 5 level rows, 100 stage")
+w("rows and the counters in one batch, one open of the database) on a real file, medians of 5 repetitions.")
+w("Real time includes the file system's sync at the commit; CPU time is the work of the save itself.")
+w("")
+w("| save | real time | CPU time | against the unencrypted writes (CPU) |")
+w("|---|---|---|---|")
+save_rows = [("BM_SavePlayerData_Game", "the game's (encrypted, key derived once per process)"),
+             ("BM_SavePlayerData_GameUnencrypted", "the same writes unencrypted"),
+             ("BM_SavePlayerData_GameKeyDerivedEveryOpen", "encrypted, the key derived at every open")]
+plain = bench_row("BM_SavePlayerData_GameUnencrypted")
+for prefix, label in save_rows:
+    b = bench_row(prefix)
+    if not b:
+        continue
+    ratio = f"{b['cpu_time'] / plain['cpu_time']:.2f}x" if plain and plain['cpu_time'] > 0 else "-"
+    w(f"| {label} | {b['real_time']:.3g} {b.get('time_unit', 'ms')} | {b['cpu_time']:.3g} {b.get('time_unit', 'ms')} | {ratio} |")
+w("")
+
 w("## Resident memory in play")
 w("")
 w(f"- first tenth of the session (median of the samples taken after each play): {p['rssFirstTenthMiB']:.1f} MiB")
 growth = (p['rssLastTenthMiB'] - p['rssFirstTenthMiB']) / p['rssFirstTenthMiB'] * 100
 w(f"- last tenth: {p['rssLastTenthMiB']:.1f} MiB ({growth:+.1f} % against the first tenth; the soak's limit is +5 %); highest sample: {p['rssMaxMiB']:.1f} MiB")
+w("")
+w("## Build fan-out: what one change rebuilds")
+w("")
+fan = json.load(open(os.path.join(work, "fanout.json")))
+w("Read from this tree's build graph and the compilers' dependency records (the figures depend on the test")
+w("folders the tree compiles). Each layer of the game is its own library, linking only the one below it,")
+w("so a change relinks only the programs that use its layer (docs/architecture.md).")
+w("")
+w(f"- objects that depend on `src/platform/scene/Component.h`: {fan['component']} of {fan['objects']}")
+w("")
+w("| a source of the layer changes | programs that relink |")
+w("|---|---|")
+for layer, progs in fan["relink"].items():
+    w(f"| {layer} | {len(progs)} of {len(fan['programs'])}: {', '.join(progs)} |")
 w("")
 w("## Reproducing")
 w("")

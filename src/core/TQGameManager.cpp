@@ -1,6 +1,7 @@
 #include "core/TQGameManager.h"
 
 #include "audio/TQAudioManager.h"
+#include "core/AssetPreloader.h"
 #include "data/cache/EntityService.h"
 #include "data/dao/AbstructDAO.h"
 #include "data/master/TQDataManager.h"
@@ -229,6 +230,9 @@ lf::Routine TQGameManager::InitGameSettings() {
         TQAdvancedDebugLog::LogError("start-up: no data manager in the first scene");
         co_return;
     }
+    // While start-up waits for the disk and the network, a worker decodes the pictures the first screens
+    // and stages show.
+    Object().AddComponent<AssetPreloader>();
     WireDataManager();
     lf::Routine Copy = Data->CopyDataFile();
     co_await std::move(Copy);

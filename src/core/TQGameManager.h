@@ -8,7 +8,8 @@
 // First activation (Start): the timer, GlobalTimeScale from the preference "time_scale" (default 1), the
 // services in this order: CommonService, EntityService, StageService, GimmickManager, AdService,
 // AnalyticsService, PushService, then MakerData; the social SDK; then the routine InitGameSettings (one
-// frame, the key store copy, the player tables, the engine log off, the data manager's pipeline).
+// frame, the reading ahead of the level pictures on a worker (AssetPreloader), the key store
+// copy, the player tables, the engine log off, the data manager's pipeline).
 //
 // Creation also wires the hooks other layers call (Hooks, below), the database log, and
 // what the data manager reports (master data stored, start-up finished, a failed download, a forced

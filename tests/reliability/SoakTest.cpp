@@ -13,14 +13,15 @@
 // (LINEFUSE_SOAK_RSS_TOLERANCE, percent) of the median of the tenth that follows the warm-up (the first
 // half of the plays, while the caches fill); the medians of the first and the last ten minutes of game
 // time are printed too. With LINEFUSE_SOAK_REPORT=FILE the figures (frame times p50/p99/max, memory,
-// game time, plays, tours) are written there as JSON for the performance report; LINEFUSE_SOAK_VERBOSE=1
-// prints each tour. scripts/soak.sh runs the long version.
+// game time, plays, tours, the first frames of every stage) are written there as JSON for the performance
+// report; LINEFUSE_SOAK_VERBOSE=1 prints each tour. scripts/soak.sh runs the long version.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
@@ -89,6 +90,13 @@ double ResidentMiB() {
     long Size = 0, Resident = 0;
     In >> Size >> Resident;
     return static_cast<double>(Resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// CPU time of the calling thread.
+double ThreadCpuMs() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) * 1e-6;
 }
 
 double EnvNumber(const char* Name, double Default) {
@@ -167,15 +175,18 @@ class SoakTest : public content_fixture::ContentServerFixture {
             auto& Ads = lf::sdk::MediationAds::Instance();
             if (Ads.IsShowingInterstitial() || Ads.IsShowingRewardedVideo()) Ads.CloseShowing();
             const auto Begin = Clock::now();
+            const double CpuBegin = ThreadCpuMs();
             driver_->Step(1);
-            if (timingClear_)
+            if (timingClear_) {
                 ClearFrameMs.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - Begin).count());
+                ClearFrameCpuMs.push_back(ThreadCpuMs() - CpuBegin);
+            }
         }
     }
     // The frame times of the tours' clears: from the last piece leaving the board through the clear
     // sequence (unlocks, saves) and the result popup's first 90 frames.
-    std::vector<double> ClearFrameMs;
+    std::vector<double> ClearFrameMs, ClearFrameCpuMs;  // wall time, CPU time of this thread
     bool timingClear_ = false;
     bool FramesUntil(const std::function<bool()>& Done, int N) {
         for (int I = 0; I < N && !Done(); ++I) Frames(1);
@@ -364,6 +375,12 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     double GameSeconds = 0;
     int Plays = 0, Clears = 0;
     std::map<int, std::set<bool>> Outcomes;
+    // The first frames of every play's stage, which build its board, start its screen and take its first
+    // steps (the frames that begin with the stage's scene loaded), in wall time and in CPU time of this
+    // thread (steady when other processes take the machine's cores); and the frame whose end loaded the
+    // scene, which carries the last work of the scene before (here the end of start-up).
+    constexpr int kStartFrames = 3;
+    std::vector<double> StartFrameMs, StartFrameCpuMs, LoadFrameMs, LoadFrameCpuMs;
     double WorstMs = 0;
     int WorstAt =
         0;  // in-game frame index of the worst frame within its play  // stage id -> the outcomes seen
@@ -387,10 +404,20 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         int Frames = 0;
         int InGameFrames = 0;
         while (!StageRunner::IsCleared() && Frames < 3600 && Clock::now() < PlayDeadline) {
+            const bool StageLoaded = OnScene("InGame");
             const auto Begin = Clock::now();
+            const double CpuBegin = ThreadCpuMs();
             driver_->Step(1);
             const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - Begin).count();
+            const double CpuMs = ThreadCpuMs() - CpuBegin;
             if (OnScene("InGame")) {
+                if (!StageLoaded) {
+                    LoadFrameMs.push_back(Ms);
+                    LoadFrameCpuMs.push_back(CpuMs);
+                } else if (InGameFrames <= kStartFrames) {
+                    StartFrameMs.push_back(Ms);
+                    StartFrameCpuMs.push_back(CpuMs);
+                }
                 FrameMs.push_back(Ms);
                 if (Ms > WorstMs) {
                     WorstMs = Ms;
@@ -499,9 +526,18 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         J["frameP99Ms"] = Percentile(FrameMs, 99);
         J["frameMaxMs"] = Percentile(FrameMs, 100);
         J["frameMaxAtInGameFrame"] = WorstAt;
+        J["stageStartFrames"] = StartFrameMs.size();
+        J["stageStartFrameP50Ms"] = Percentile(StartFrameMs, 50);
+        J["stageStartFrameMaxMs"] = Percentile(StartFrameMs, 100);
+        J["stageStartFrameCpuP50Ms"] = Percentile(StartFrameCpuMs, 50);
+        J["stageStartFrameCpuMaxMs"] = Percentile(StartFrameCpuMs, 100);
+        J["stageLoadFrameMaxMs"] = Percentile(LoadFrameMs, 100);
+        J["stageLoadFrameCpuMaxMs"] = Percentile(LoadFrameCpuMs, 100);
         J["clearFrames"] = ClearFrameMs.size();
         J["clearFrameP50Ms"] = Percentile(ClearFrameMs, 50);
         J["clearFrameMaxMs"] = Percentile(ClearFrameMs, 100);
+        J["clearFrameCpuP50Ms"] = Percentile(ClearFrameCpuMs, 50);
+        J["clearFrameCpuMaxMs"] = Percentile(ClearFrameCpuMs, 100);
         J["clearFramesOverBudget"] =
             std::count_if(ClearFrameMs.begin(), ClearFrameMs.end(), [](double M) { return M > 1000.0 / 60; });
         J["offscreenRendering"] = Render;

@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/resources/ResourceRegistry.h"
 
@@ -45,19 +50,38 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)),
       sampleRate_(sampleRate > 0 ? sampleRate : 44100),
       channels_(channels > 0 ? channels : 1),
-      samples_(std::move(samples)),
+      owned_(std::move(samples)),
       id_(g_nextId.fetch_add(1)) {
-    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+    owned_.resize(owned_.size() - owned_.size() % static_cast<std::size_t>(channels_));
+    samples_ = owned_;
 }
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::span<const std::int16_t> samples,
+                     std::shared_ptr<const void> owner)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      channels_(channels > 0 ? channels : 1),
+      owner_(std::move(owner)),
+      samples_(samples.first(samples.size() - samples.size() % static_cast<std::size_t>(channels_))),
+      id_(g_nextId.fetch_add(1)) {}
 
 double AudioClip::Length() const {
     return static_cast<double>(Frames()) / static_cast<double>(sampleRate_);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Where the samples of a RIFF/WAVE file of PCM are, and how to read them.
+struct WavData {
+    int Rate = 0, Channels = 0, Bits = 0;
+    std::size_t Offset = 0;  // of the data chunk's body in the file
+    std::size_t Length = 0;  // bytes of samples present (a truncated data chunk keeps what is there)
+};
+
+std::optional<WavData> ScanWav(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return nullptr;
+        return std::nullopt;
     int format = 0, channels = 0, rate = 0, bits = 0;
     bool haveFmt = false;
     std::size_t pos = 12;
@@ -67,7 +91,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
         const std::size_t bodyAt = pos + 8;
         const std::size_t available = bytes.size() - bodyAt;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > available) return nullptr;
+            if (size < 16 || size > available) return std::nullopt;
             const std::uint8_t* f = chunk + 8;
             format = ReadU16(f);
             channels = ReadU16(f + 2);
@@ -79,32 +103,76 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFmt || format != 1 || channels < 1 || channels > 2 || rate < 1000 || rate > 384000 ||
                 (bits != 16 && bits != 8))
-                return nullptr;
-            // A truncated data chunk keeps the frames that are there.
-            const std::size_t length = std::min<std::size_t>(size, available);
-            const std::uint8_t* d = chunk + 8;
-            std::vector<std::int16_t> samples;
-            if (bits == 16) {
-                samples.resize(length / 2);
-                if constexpr (std::endian::native == std::endian::little) {
-                    std::memcpy(samples.data(), d, samples.size() * 2);
-                } else {
-                    for (std::size_t i = 0; i < samples.size(); ++i)
-                        samples[i] = static_cast<std::int16_t>(ReadU16(d + 2 * i));
-                }
-            } else {
-                samples.resize(length);
-                for (std::size_t i = 0; i < length; ++i)
-                    samples[i] = static_cast<std::int16_t>((static_cast<int>(d[i]) - 128) * 256);
-            }
-            return std::make_shared<AudioClip>(std::move(name), rate, channels, std::move(samples));
+                return std::nullopt;
+            return WavData{rate, channels, bits, bodyAt, std::min<std::size_t>(size, available)};
         }
         // Chunks are padded to an even size.
         const std::size_t advance = 8 + static_cast<std::size_t>(size) + (size & 1u);
         if (advance > bytes.size() - pos) break;
         pos += advance;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+std::vector<std::int16_t> CopySamples(std::span<const std::uint8_t> bytes, const WavData& wav) {
+    const std::uint8_t* d = bytes.data() + wav.Offset;
+    std::vector<std::int16_t> samples;
+    if (wav.Bits == 16) {
+        samples.resize(wav.Length / 2);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(samples.data(), d, samples.size() * 2);
+        } else {
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<std::int16_t>(ReadU16(d + 2 * i));
+        }
+    } else {
+        samples.resize(wav.Length);
+        for (std::size_t i = 0; i < wav.Length; ++i)
+            samples[i] = static_cast<std::int16_t>((static_cast<int>(d[i]) - 128) * 256);
+    }
+    return samples;
+}
+
+// A read-only mapping of a whole file, unmapped when the last holder lets go.
+std::shared_ptr<const void> MapFile(const std::string& file, std::size_t& size) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* at = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && S_ISREG(st.st_mode)) {
+        size = static_cast<std::size_t>(st.st_size);
+        at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (at == MAP_FAILED) return nullptr;
+    const std::size_t length = size;
+    return std::shared_ptr<const void>(at,
+                                       [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> bytes) {
+    const std::optional<WavData> wav = ScanWav(bytes);
+    if (!wav) return nullptr;
+    return std::make_shared<AudioClip>(std::move(name), wav->Rate, wav->Channels, CopySamples(bytes, *wav));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavFile(std::string name, const std::string& file) {
+    std::size_t size = 0;
+    std::shared_ptr<const void> mapping = MapFile(file, size);
+    if (!mapping) return nullptr;
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapping.get()), size);
+    const std::optional<WavData> wav = ScanWav(bytes);
+    if (!wav) return nullptr;
+    if (wav->Bits == 16 && std::endian::native == std::endian::little &&
+        wav->Offset % alignof(std::int16_t) == 0) {
+        const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data() + wav->Offset);
+        return std::make_shared<AudioClip>(std::move(name), wav->Rate, wav->Channels,
+                                           std::span<const std::int16_t>(samples, wav->Length / 2),
+                                           std::move(mapping));
+    }
+    return std::make_shared<AudioClip>(std::move(name), wav->Rate, wav->Channels, CopySamples(bytes, *wav));
 }
 
 static std::shared_ptr<AudioClip> LoadWavFile(const std::string& path) {
@@ -113,15 +181,9 @@ static std::shared_ptr<AudioClip> LoadWavFile(const std::string& path) {
     if (!file) return nullptr;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return nullptr;
-    const auto size = std::filesystem::file_size(*file, ec);
-    if (ec) return nullptr;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return nullptr;
     const std::size_t slash = path.rfind('/');
-    auto clip = AudioClip::FromWav(slash == std::string::npos ? path : path.substr(slash + 1), bytes);
+    auto clip =
+        AudioClip::FromWavFile(slash == std::string::npos ? path : path.substr(slash + 1), file->string());
     if (!clip)
         std::fprintf(stderr, "[audio] %s is not a readable 16-bit PCM WAV file\n", file->string().c_str());
     return clip;

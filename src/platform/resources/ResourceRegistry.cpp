@@ -41,6 +41,7 @@ struct ResourceRegistryDetail {
     struct Table {
         std::unordered_map<std::string, std::shared_ptr<void>> entries;
         ResourceRegistry::ErasedLoader loader;
+        std::uint64_t loadsOnFind = 0;
     };
     std::mutex mutex;
     std::map<ResourceRegistry::TypeKey, Table> tables;
@@ -81,6 +82,7 @@ std::shared_ptr<void> ResourceRegistry::FindErased(TypeKey key, const std::strin
         if (entry != table->second.entries.end()) return entry->second;
         if (!useLoader || !table->second.loader) return nullptr;
         loader = table->second.loader;
+        ++table->second.loadsOnFind;
     }
     std::shared_ptr<void> loaded = loader(path);
     if (!loaded) return nullptr;
@@ -88,6 +90,33 @@ std::shared_ptr<void> ResourceRegistry::FindErased(TypeKey key, const std::strin
     // Another thread may have registered or loaded the same path meanwhile: the first one stays.
     auto [entry, inserted] = state.tables[key].entries.emplace(path, std::move(loaded));
     return entry->second;
+}
+
+std::shared_ptr<void> ResourceRegistry::LoadErased(TypeKey key, const std::string& path) {
+    auto& state = ResourceRegistryDetail::Get();
+    ErasedLoader loader;
+    {
+        std::lock_guard lock(state.mutex);
+        auto table = state.tables.find(key);
+        if (table == state.tables.end() || !table->second.loader) return nullptr;
+        loader = table->second.loader;
+    }
+    return loader(path);
+}
+
+std::shared_ptr<void> ResourceRegistry::KeepIfAbsentErased(TypeKey key, const std::string& path,
+                                                           std::shared_ptr<void> resource) {
+    if (!resource) return FindErased(key, path, false);
+    auto& state = ResourceRegistryDetail::Get();
+    std::lock_guard lock(state.mutex);
+    return state.tables[key].entries.emplace(path, resource).first->second;
+}
+
+std::uint64_t ResourceRegistry::LoadsOnFindErased(TypeKey key) {
+    auto& state = ResourceRegistryDetail::Get();
+    std::lock_guard lock(state.mutex);
+    auto table = state.tables.find(key);
+    return table == state.tables.end() ? 0 : table->second.loadsOnFind;
 }
 
 bool ResourceRegistry::UnregisterErased(TypeKey key, const std::string& path) {

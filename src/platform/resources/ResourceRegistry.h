@@ -10,6 +10,7 @@
 //
 // lf::TextAsset has a built-in loader: "<resource folder>/<path>.txt", else "<path>.json".
 // Safe to use from any thread; loaders run outside the registry's lock.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -42,6 +43,29 @@ class ResourceRegistry {
     template <class T>
     static std::shared_ptr<T> Find(const std::string& path) {
         return std::static_pointer_cast<T>(FindErased(Key<T>(), path, true));
+    }
+
+    // Runs the loader of T for `path` and returns what it made without keeping it (nullptr without a loader
+    // or when it fails). Meant for reading ahead on a worker thread: callable from any thread when T's
+    // loader is (the textures' and the audio clips' are); hand the result to KeepIfAbsent on the thread
+    // that owns the resources, so that a copy that is not kept is released there.
+    template <class T>
+    static std::shared_ptr<T> LoadWithoutKeeping(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadErased(Key<T>(), path));
+    }
+
+    // Keeps `resource` under `path` unless a resource is kept there already; returns the one kept.
+    template <class T>
+    static std::shared_ptr<T> KeepIfAbsent(const std::string& path, std::shared_ptr<T> resource) {
+        return std::static_pointer_cast<T>(
+            KeepIfAbsentErased(Key<T>(), path, std::shared_ptr<void>(resource)));
+    }
+
+    // Loader runs that Find made for a resource of type T it did not have yet, since the program started:
+    // the reads that happened while a caller waited.
+    template <class T>
+    static std::uint64_t LoadsOnFind() {
+        return LoadsOnFindErased(Key<T>());
     }
 
     // Registered resource only, the loader is not asked.
@@ -93,6 +117,10 @@ class ResourceRegistry {
 
     static void RegisterErased(TypeKey key, const std::string& path, std::shared_ptr<void> resource);
     static std::shared_ptr<void> FindErased(TypeKey key, const std::string& path, bool useLoader);
+    static std::shared_ptr<void> LoadErased(TypeKey key, const std::string& path);
+    static std::uint64_t LoadsOnFindErased(TypeKey key);
+    static std::shared_ptr<void> KeepIfAbsentErased(TypeKey key, const std::string& path,
+                                                    std::shared_ptr<void> resource);
     static bool UnregisterErased(TypeKey key, const std::string& path);
     static void ClearErased(TypeKey key);
     static void SetLoaderErased(TypeKey key, ErasedLoader loader);

@@ -14,6 +14,10 @@ namespace {
 
 using testing::MakeWav;
 
+std::vector<std::int16_t> SamplesOf(const AudioClip& clip) {
+    return {clip.Samples().begin(), clip.Samples().end()};
+}
+
 std::vector<std::uint8_t> Pcm16(std::initializer_list<std::int16_t> samples) {
     std::vector<std::uint8_t> out;
     for (std::int16_t s : samples) {
@@ -29,14 +33,14 @@ TEST(AudioClip, ReadsStereo16BitPcm) {
     EXPECT_EQ(clip->SampleRate(), 22050);
     EXPECT_EQ(clip->Channels(), 2);
     EXPECT_EQ(clip->Frames(), 2u);
-    EXPECT_EQ(clip->Samples(), (std::vector<std::int16_t>{1, -2, 32767, -32768}));
+    EXPECT_EQ(SamplesOf(*clip), (std::vector<std::int16_t>{1, -2, 32767, -32768}));
     EXPECT_DOUBLE_EQ(clip->Length(), 2.0 / 22050.0);
 }
 
 TEST(AudioClip, Widens8BitPcm) {
     auto clip = AudioClip::FromWav("x", MakeWav(8000, 1, 8, {128, 255, 0}));
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->Samples(), (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
+    EXPECT_EQ(SamplesOf(*clip), (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
 }
 
 TEST(AudioClip, SkipsUnknownChunksAndKeepsATruncatedDataChunk) {
@@ -47,7 +51,7 @@ TEST(AudioClip, SkipsUnknownChunksAndKeepsATruncatedDataChunk) {
     wav.resize(wav.size() - 2);  // cut the last sample off
     auto clip = AudioClip::FromWav("x", wav);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->Samples(), (std::vector<std::int16_t>{5, 6}));
+    EXPECT_EQ(SamplesOf(*clip), (std::vector<std::int16_t>{5, 6}));
 }
 
 TEST(AudioClip, RejectsWhatIsNotPlayablePcm) {
@@ -123,6 +127,43 @@ TEST_F(AudioClipLoad, AClipRegisteredInCodeIsFoundThroughTheRegistry) {
     Write("Sounds/Se/se_tap.wav", MakeWav(8000, 1, 16, Pcm16({1, 2})));
     AudioClip::Load("Sounds/Se/se_tap");
     EXPECT_NE(ResourceRegistry::FindRegistered<AudioClip>("Sounds/Se/se_tap"), nullptr);
+}
+
+TEST_F(AudioClipLoad, SixteenBitFilesAreMappedAndOthersRead) {
+    const auto stereo = MakeWav(22050, 2, 16, Pcm16({1, -2, 32767, -32768, 7, 8}));
+    auto odd = MakeWav(8000, 1, 16, Pcm16({5, 6, 7}));
+    // A "LIST" chunk of odd size with its pad byte before the samples.
+    std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 1, 0, 0, 0, 'a', 0};
+    odd.insert(odd.begin() + 36, list.begin(), list.end());
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        bool Mapped;
+        std::vector<std::int16_t> Samples;
+    } cases[] = {{"stereo16", stereo, true, {1, -2, 32767, -32768, 7, 8}},
+                 {"mono8", MakeWav(8000, 1, 8, {128, 255, 0}), false, {0, 127 * 256, -128 * 256}},
+                 {"listed16", odd, true, {5, 6, 7}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write(std::string("Sounds/Se/") + c.Name + ".wav", c.Bytes);
+        auto clip = AudioClip::Load(std::string("Sounds/Se/") + c.Name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->IsMapped(), c.Mapped);
+        EXPECT_EQ(SamplesOf(*clip), c.Samples);
+        // The same as the bytes read and converted.
+        auto read = AudioClip::FromWav(c.Name, c.Bytes);
+        ASSERT_NE(read, nullptr);
+        EXPECT_FALSE(read->IsMapped());
+        EXPECT_EQ(SamplesOf(*read), SamplesOf(*clip));
+        EXPECT_EQ(read->SampleRate(), clip->SampleRate());
+        EXPECT_EQ(read->Channels(), clip->Channels());
+    }
+    // A mapped clip keeps its samples after the registry and the file have let it go.
+    auto kept = AudioClip::Load("Sounds/Se/stereo16");
+    AudioClip::ClearCache();
+    std::filesystem::remove(root_ / "Sounds/Se/stereo16.wav");
+    EXPECT_EQ(SamplesOf(*kept), (std::vector<std::int16_t>{1, -2, 32767, -32768, 7, 8}));
+    EXPECT_EQ(AudioClip::FromWavFile("x", (root_ / "Sounds/Se/stereo16.wav").string()), nullptr);
 }
 
 TEST_F(AudioClipLoad, AMissingClipIsFoundOnceItAppears) {

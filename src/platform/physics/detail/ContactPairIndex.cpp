@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace lf::physics::detail {
@@ -42,6 +41,63 @@ struct PairKeyHash {
         h ^= h >> 31;
         return static_cast<std::size_t>(h);
     }
+};
+
+// The pairs of one world: an open-addressing table (linear probing, at most half full, deletion by moving
+// the following entries back), so a lookup touches one or two cache lines; the broad phase asks for every
+// overlapping pair of every proxy that moved, and nearly all of them exist already.
+class PairSet {
+  public:
+    std::size_t size() const { return size_; }
+    void clear() {
+        slots_.assign(slots_.size(), PairKey(nullptr, 0, nullptr, 0));
+        size_ = 0;
+    }
+    std::size_t count(const PairKey& k) const {
+        if (slots_.empty()) return 0;
+        for (std::size_t i = Home(k);; i = (i + 1) & Mask()) {
+            if (!slots_[i].A) return 0;
+            if (slots_[i] == k) return 1;
+        }
+    }
+    void insert(const PairKey& k) {
+        if ((size_ + 1) * 2 > slots_.size()) Grow();
+        std::size_t i = Home(k);
+        for (; slots_[i].A; i = (i + 1) & Mask())
+            if (slots_[i] == k) return;
+        slots_[i] = k;
+        ++size_;
+    }
+    void erase(const PairKey& k) {
+        if (slots_.empty()) return;
+        std::size_t i = Home(k);
+        for (; !(slots_[i] == k); i = (i + 1) & Mask())
+            if (!slots_[i].A) return;
+        // Move back every following entry that would no longer be found past the hole.
+        for (std::size_t j = (i + 1) & Mask(); slots_[j].A; j = (j + 1) & Mask()) {
+            const std::size_t home = Home(slots_[j]);
+            const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (between) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = PairKey(nullptr, 0, nullptr, 0);
+        --size_;
+    }
+
+  private:
+    std::size_t Mask() const { return slots_.size() - 1; }
+    std::size_t Home(const PairKey& k) const { return PairKeyHash()(k) & Mask(); }
+    void Grow() {
+        std::vector<PairKey> old(std::max<std::size_t>(64, slots_.size() * 2),
+                                 PairKey(nullptr, 0, nullptr, 0));
+        old.swap(slots_);
+        size_ = 0;
+        for (const PairKey& k : old)
+            if (k.A) insert(k);
+    }
+    std::vector<PairKey> slots_;  // A == nullptr: empty
+    std::size_t size_ = 0;
 };
 
 std::uint64_t g_totalCalls = 0;
@@ -143,7 +199,7 @@ bool NeedsContinuous(bool touching, const b2Sweep& sweepA, const b2Shape* shapeA
 
 struct ContactPairIndex::Impl {
     b2ContactManager* Manager = nullptr;
-    std::unordered_set<PairKey, PairKeyHash> Pairs;
+    PairSet Pairs;
     std::uint64_t Calls = 0;
     std::uint64_t Pruned = 0;
     std::uint64_t Slow = 0;

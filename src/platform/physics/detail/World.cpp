@@ -201,6 +201,7 @@ BodyRecord* World::AddBody(Rigidbody2D* body) {
     r->Owner = body;
     BodyRecord* raw = r.get();
     bodies_.push_back(std::move(r));
+    ++bodiesVersion_;
     const SceneObject* o = &body->Object();
     if (bodyByObject_.count(o))
         lf::detail::EngineWarning("physics: object '" + o->Name() +
@@ -230,6 +231,7 @@ void World::DetachFrom(b2Body* body) {
 
 void World::RemoveBody(BodyRecord* record) {
     if (!record) return;
+    ++bodiesVersion_;
     if (record->Body) {
         DetachFrom(record->Body);
         WakeTouching(record->Body);
@@ -373,6 +375,7 @@ void World::ApplyMass(BodyRecord& r) {
 void World::SyncBody(BodyRecord& r) {
     Rigidbody2D& rb = *r.Owner;
     if (rb.IsDestroying()) {
+        ++bodiesVersion_;
         if (r.Body) {
             DetachFrom(r.Body);
             WakeTouching(r.Body);
@@ -442,6 +445,20 @@ void World::SyncBody(BodyRecord& r) {
     }
 }
 
+namespace {
+// Signature of the transforms between a collider's object and the object of its body (ids and revisions of
+// the objects from `object` up to, not including, `bodyObject`); 0 when `bodyObject` is not an ancestor.
+std::uint64_t RelativeChainKey(const SceneObject& object, const SceneObject* bodyObject) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (o == bodyObject) return h == 0 ? 1 : h;
+        Mix(h, o->Id());
+        Mix(h, o->GetTransform().Revision());
+    }
+    return 0;
+}
+}  // namespace
+
 BodyRecord* World::FindBodyFor(const Collider2D& collider, Affine2& relative) const {
     glm::mat4 rel(1.0f);
     for (const SceneObject* o = &collider.Object(); o; o = o->Parent()) {
@@ -468,8 +485,21 @@ void World::SyncCollider(ColliderRecord& r) {
         r.Attached = nullptr;
         return;
     }
+    // A shape on a body whose own transforms, body and body scale are as at its last full sync, and that
+    // nothing marked for rebuilding, has nothing to do (a drawn line's hundred boxes, every step and before
+    // every ray cast).
+    if (!r.Dirty && r.Built && r.Attached && r.BuiltOn && r.Attached->Body == r.BuiltOn &&
+        r.AttachedVersion == bodiesVersion_ && r.Layer == obj.Layer() && r.Attached->Owner &&
+        r.AttachedScale == r.Attached->Scale &&
+        r.RelativeKey == RelativeChainKey(obj, &r.Attached->Owner->Object()))
+        return;
     Affine2 rel;
     BodyRecord* body = FindBodyFor(c, rel);
+    if (body && body->Owner) {
+        r.RelativeKey = RelativeChainKey(obj, &body->Owner->Object());
+        r.AttachedScale = body->Scale;
+        r.AttachedVersion = bodiesVersion_;
+    }
     Affine2 geometry;
     b2Body* target = nullptr;
     if (body) {

@@ -53,6 +53,11 @@ struct ColliderRecord {
     glm::vec2 StaticPosition{0.0f};
     float StaticAngle = 0.0f;
     int Layer = 0;
+    // What the last full sync of an attached collider saw (see World::SyncCollider's fast path): the
+    // transform chain from its object up to the body's, the body's scale, and the world's body version.
+    std::uint64_t RelativeKey = 0;
+    glm::mat2 AttachedScale{1.0f};
+    std::uint64_t AttachedVersion = 0;
     bool Sensor = false;
     bool Dirty = true;
     bool Removed = false;
@@ -149,6 +154,8 @@ class World final : public app::FrameSystem, b2ContactListener, b2ContactFilter 
     std::vector<PendingContact> delivering_;
     std::minstd_rand random_{12345u};
     std::uint64_t nextSerial_ = 1;
+    // Changes whenever a body is added, removed or goes away: which body a collider belongs to may change.
+    std::uint64_t bodiesVersion_ = 1;
     std::uint64_t steps_ = 0;
     std::uint64_t mismatches_ = 0;
     int refusalsLogged_ = 0;
