@@ -10,7 +10,10 @@
 #   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
 #      and one tour with a clear): frame times with drawing, and the worst frame of the clear with its
 #      result popup, unlocks and saves,
-#   5. the build fan-out: the objects that depend on the engine's component header, and the programs that
+#   5. the content server under load (LOAD_SECONDS, default 30): 200 well-behaved clients, 20 slow and
+#      2 oversized ones on loopback (linefuse-server-load): requests per second, latency, errors, the
+#      server's peak resident memory,
+#   6. the build fan-out: the objects that depend on the engine's component header, and the programs that
 #      relink when a source of each layer changes (from the build graph, nothing rebuilt),
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
@@ -24,7 +27,7 @@ out="$root/docs/performance.md"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINEFUSE_BENCH=ON \
   -DLINEFUSE_TEST_DIRS="tests/reliability;tests/support" >/dev/null
-cmake --build "$build" -j "$jobs" --target linefuse linefuse-content linefuse-publish linefuse_bench linefuse_tests >/dev/null
+cmake --build "$build" -j "$jobs" --target linefuse linefuse-content linefuse-publish linefuse-server-load linefuse_bench linefuse_tests >/dev/null
 
 work="$(mktemp -d)"
 server_pid=""
@@ -95,6 +98,18 @@ LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LI
   LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn.log" 2>&1 || {
   echo "perf: the drawn play session failed:" >&2; grep -v '^\[Log\]' "$work/drawn.log" | tail -n 30 >&2; exit 1; }
+
+echo "perf: content server under load (${LOAD_SECONDS:-30} s)" >&2
+# A server of its own, its access log discarded (one line per request would measure the log).
+"$build/linefuse-content" --root "$work/prd" --keystore "$build/resources/Data.bytes" --port 0 \
+  >"$work/loaded.out" 2>/dev/null &
+loaded_pid=$!
+for _ in $(seq 1 100); do grep -q '^listening on ' "$work/loaded.out" 2>/dev/null && break; sleep 0.1; done
+loaded_port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/loaded.out")"
+[[ -n "$loaded_port" ]] || { echo "perf: the loaded content server did not start" >&2; kill "$loaded_pid"; exit 1; }
+"$build/linefuse-server-load" --port "$loaded_port" --clients 200 --slow 20 --oversized 2 \
+  --seconds "${LOAD_SECONDS:-30}" --server-pid "$loaded_pid" >"$work/load.json"
+kill "$loaded_pid" 2>/dev/null || true; wait "$loaded_pid" 2>/dev/null || true
 
 echo "perf: build fan-out" >&2
 # What one change rebuilds in this tree, read from the build graph and the compilers' dependency records
@@ -497,6 +512,25 @@ w(f"- first tenth of the session (median of the samples taken after each play): 
 growth = (p['rssLastTenthMiB'] - p['rssFirstTenthMiB']) / p['rssFirstTenthMiB'] * 100
 w(f"- last tenth: {p['rssLastTenthMiB']:.1f} MiB ({growth:+.1f} % against the first tenth; the soak's limit is +5 %); highest sample: {p['rssMaxMiB']:.1f} MiB")
 w("")
+lj = json.load(open(os.path.join(work, "load.json")))
+w("## Content server under load")
+w("")
+w(f"`linefuse-server-load` against `linefuse-content` on loopback for {lj['seconds']:.0f} s: {lj['clients']} well-behaved")
+w("clients asking in turn for the version file and the server time as fast as the answers come (one in four")
+w("opens a new connection per request, as the game does; the others keep theirs), with")
+w(f"{lj['slowClients']} slow clients trickling a header byte every 500 ms and {lj['oversizedClients']} clients sending oversized")
+w("requests in turn (a body announced at 256 MB, headers of 100 KB). The load program runs on the same machine.")
+w("")
+w("| figure | value |")
+w("|---|---|")
+w(f"| well-behaved requests answered | {lj['requests']} ({lj['requestsPerSecond']:.0f} per second) |")
+w(f"| latency p50 / p99 / max | {lj['p50Ms']:.1f} / {lj['p99Ms']:.1f} / {lj['maxMs']:.1f} ms |")
+kinds = ", ".join(f"{k} {v}" for k, v in lj.get("errorKinds", {}).items())
+w(f"| errors of well-behaved requests | {lj['errors']}{' (' + kinds + ')' if kinds else ''} |")
+w(f"| slow clients dropped (408) | {lj['slowDropped']}, each after at most {lj['slowHeldMaxMs'] / 1000:.1f} s |")
+w(f"| oversized requests refused (413, 431) | {lj['oversizedRefused']} (other answers: {lj['oversizedOther']}) |")
+w(f"| server's peak resident memory | {lj['serverPeakRssMiB']:.1f} MiB |")
+w("")
 w("## Build fan-out: what one change rebuilds")
 w("")
 fan = json.load(open(os.path.join(work, "fanout.json")))
@@ -513,7 +547,9 @@ for layer, progs in fan["relink"].items():
 w("")
 w("## Reproducing")
 w("")
-w("- the whole report: `scripts/perf-report.sh [BUILD_DIR]` (PLAY_SECONDS, BENCH_FILTER, JOBS)")
+w("- the whole report: `scripts/perf-report.sh [BUILD_DIR]` (PLAY_SECONDS, BENCH_FILTER, JOBS, LOAD_SECONDS)")
+w("- the server load alone: `linefuse-content --root DIR --keystore FILE --port 0 2>/dev/null &` then")
+w("  `linefuse-server-load --port PORT --seconds 30 --server-pid PID`")
 w("- the benchmarks alone: `make bench` (or `build/release/linefuse_bench --benchmark_filter=REGEX`)")
 w("- the long soak (30 minutes of game time, under the sanitizers): `make soak` (`scripts/soak.sh build/asan 1800`)")
 w("- fuzzing: see docs/fuzzing.md")

@@ -362,4 +362,28 @@ TEST_F(DataFolderTest, AFullDiskKeepsTheProgressAndSaysThereIsNotEnoughSpace) {
     ExpectProgressKept(Data);
 }
 
+TEST_F(DataFolderTest, MasterDataThatDoesNotFitOnTheDiskIsReportedAsNoSpaceNotAsUnreadable) {
+    if (!IsRoot()) GTEST_SKIP() << "a full disk is a small tmpfs here, and mounting one needs root";
+    const fs::path Disk = Mount("-t tmpfs -o size=8m", root_ / "disk");
+    ASSERT_FALSE(Disk.empty()) << "mount -t tmpfs failed";
+    // Room for the database to be created and probed, not for the master data (over 200 KB).
+    const auto Free = fs::space(Disk).available;
+    ASSERT_GT(Free, 200u * 1024);
+    Sh("dd if=/dev/zero of=" + tool_test::Quote((Disk / "filler").string()) + " bs=4096 count=" +
+       std::to_string((Free - 96 * 1024) / 4096));
+    const fs::path Data = Disk / "data";
+    const lf::testing::ProgramResult R = RunGame(Data, {"--until-scene", "Title", "--frames", "20000"});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err;
+    const Json J = Json::parse(R.Out, nullptr, false);
+    ASSERT_TRUE(J.is_object()) << R.Out;
+    EXPECT_EQ(J.value("startup", ""), "storage") << R.Out << R.Err;
+    EXPECT_EQ(J.value("databaseTrouble", ""), "out of disk space") << R.Out;
+    EXPECT_EQ(J.value("popup", ""), GlobalWord::In(GlobalWord::NoDiskSpaceWord, static_cast<int>(LanguageType::En)));
+    fs::remove(Disk / "filler");
+    const lf::testing::ProgramResult Again = StartToTitle(Data);
+    ASSERT_EQ(Again.ExitCode, 0) << Again.Err;
+    EXPECT_EQ(Json::parse(Again.Out, nullptr, false).value("scene", ""), "Title") << Again.Out;
+    EXPECT_EQ(SetAside(Data), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -222,11 +223,14 @@ class GrowingPool : public httplib::TaskQueue {
     void enqueue(std::function<void()> Fn) override {
         std::unique_lock Lock(mutex_);
         jobs_.push_back(std::move(Fn));
-        if (idle_ > 0) {
-            cond_.notify_one();
-        } else if (running_ < max_) {
+        // An idle thread takes a queued job only once it has woken: while more jobs wait than threads are
+        // idle, a job would wait for a busy thread (one holding a slow client for seconds) if no thread
+        // were started for it.
+        if (jobs_.size() > idle_ && running_ < max_) {
             ++running_;
             threads_.emplace_back([this] { Work(); });
+        } else {
+            cond_.notify_one();
         }
         Reap(Lock);
     }
@@ -428,6 +432,10 @@ bool BoundedServer::process_and_close_socket(socket_t Sock) {
         LingeringClose(Sock);
         return false;
     }
+    // An answer goes out as its head and its body, two writes: without this the body waits for the
+    // client's delayed acknowledgement of the head (some 40 ms).
+    int One = 1;
+    ::setsockopt(Sock, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
     ConnectionStream Stream(Sock, limits_);
     tServing = &Stream;
     tRefusal = 0;
