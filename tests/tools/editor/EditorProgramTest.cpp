@@ -1,5 +1,6 @@
 // The editor program: the headless picture of a stage and the command-line check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,11 @@ fs::path Stage(const char* Name) {
 class EditorProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps runs of the suite from other build trees on this machine out of the folder.
         Dir = fs::temp_directory_path() /
               ("linefuse-editor-program-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);
     }
