@@ -34,6 +34,7 @@ class LoadingView : public lf::Component {
     lf::ui::Label* Notice = nullptr;
     lf::ui::Label* NoticeHeading = nullptr;
     lf::ui::Label* NoticeRetry = nullptr;
+    lf::ui::Label* TaglineLabel = nullptr;
     lf::SceneObject* BarObject = nullptr;
     float BarWidth = 420.0f;
 
@@ -47,11 +48,13 @@ class LoadingView : public lf::Component {
     // How often maintenance made the screen ask the server again (by the clock or by a tap).
     int MaintenanceRetries() const { return retries_; }
 
-    // The status line for a phase and the file being loaded (texts shown before any word table exists;
-    // the line for an unreadable master file is in the player's Language, a LanguageType value).
-    static const char* StatusText(int CurrentDownload, const char* Phase, int Language = 1);
+    // The status line for a phase and the file being loaded, in Language (a LanguageType value; others
+    // English). These are shown before any word table exists, so the screen carries them itself.
+    static const char* StatusText(int CurrentDownload, const char* Phase, int Language);
     // The status line while no file is being received (before the first and while one is unpacked).
-    static const char* StatusTextBetweenFiles(bool AnyDownloaded);
+    static const char* StatusTextBetweenFiles(bool AnyDownloaded, int Language);
+    // The line under the game's name.
+    static const char* Tagline(int Language);
 
   private:
     float shown_ = 0.0f;  // displayed fill, eased towards the real value

@@ -10,6 +10,8 @@ class PopupCommon;
 struct LinkOpener {
     // Whether the page was handed to a browser; false after the message was shown.
     static bool Open(const std::string& Url);
+    // The same with the message's texts given (for the moments before the word table exists).
+    static bool Open(const std::string& Url, const std::string& Title, const std::string& Description);
     // The message of the last failure while it is open (for tests), else null.
     static PopupCommon* OpenMessage();
 };
