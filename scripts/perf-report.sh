@@ -15,6 +15,8 @@
 #      server's peak resident memory,
 #   6. the build fan-out: the objects that depend on the engine's component header, and the programs that
 #      relink when a source of each layer changes (from the build graph, nothing rebuilt),
+#   6. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
+#      (scripts/replay-check.sh): clear frames against the verifier's,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
 # JOBS (default 4).
@@ -141,6 +143,9 @@ for layer in layers:
 json.dump({"objects": len(deps), "component": len(component), "programs": sorted(programs), "relink": relink},
           sys.stdout)
 FANOUT
+
+echo "perf: recorded solutions replayed with a slow start-up, quiet and beside busy processes" >&2
+REPLAY_OUT="$work/replays.jsonl" "$root/scripts/replay-check.sh" "$build" >"$work/replays.log" 2>&1 || true
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -395,6 +400,29 @@ w("kind of triangle, per-colour and per-tint tables, filtered rows worked out on
 w("draw calls are shared out over bands of rows on up to eight threads (`LINEFUSE_RASTER_THREADS`; one")
 w("thread: play p50 about 36 ms, clear p50 about 74 ms, worst clear frame about 117 ms); going further")
 w("would take caching the layers that do not change between frames.")
+w("")
+replays = []
+if os.path.exists(os.path.join(work, "replays.jsonl")):
+    replays = [json.loads(l) for l in open(os.path.join(work, "replays.jsonl")) if l.strip()]
+w("## Replays with a slow start-up, quiet and under load")
+w("")
+w("`scripts/replay-check.sh`: each recorded solution of stages 19, 42, 48, 53, 55 and 60 played three times")
+w("by `linefuse --headless --stage-file ... --input ...` through the real start-up, with the content server")
+w("holding the version file back 1.5 s (`--fault /prd/version.json.encrypted.zip=delay:1500`), first on")
+w("the machine as it is, then beside 8 busy processes; every clear frame is compared with the verifier's.")
+w("The frames that start-up takes vary with the machine and its load; what the stage does must not.")
+w("")
+if replays:
+    w("| busy processes | replays | on the verifier's frame | start-up frames (min - max) |")
+    w("|---|---|---|---|")
+    for mode in sorted({r["busy"] for r in replays}):
+        rs = [r for r in replays if r["busy"] == mode]
+        same = sum(1 for r in rs if r["same"])
+        ups = [r["frames"] - (r["stageFrames"] or 0) for r in rs if r["frames"] is not None]
+        span = f"{min(ups)} - {max(ups)}" if ups else "-"
+        w(f"| {mode} | {len(rs)} | {same} | {span} |")
+else:
+    w("(the replays did not run)")
 w("")
 # ---- many drawn lines, stage starts, clears and the save ---------------------------------------------
 def bench_row(prefix):

@@ -13,8 +13,9 @@
       folder beside the tables of the content folder they come from (the repository's content/ when they
       come from elsewhere), as the stage whose json_id the file names (0048.json: the row of json_id 48;
       a stage the table lacks is added to the last level), and the verifier plays it (the solution, the
-      solution with moved touch points in 10 seeded trials, no touches for 600 frames) and prints its
-      table row and verdict. --shot FRAME also plays the solution once through the game program's
+      solution with moved touch points in 10 seeded trials, no touches for 600 frames, and whatever else
+      the verifier checks) and prints its table row and verdict (the folder's known-failing-stages.txt
+      is taken along, so a stage listed there reads KNOWN as it does in the whole run). --shot FRAME also plays the solution once through the game program's
       single-stage run (as that stage of its level) against a content server started for it, and writes
       /tmp/stage-check/<stage>-FRAME.png of the stage's FRAME-th frame (frames count from the stage's
       first frame, as in the solution).
@@ -100,7 +101,12 @@ def scratch_content(stage, solution, work):
     """A content folder holding the stage and its solution; returns the stage's global number."""
     json_id = json_id_of(stage)
     root = os.path.join(work, "content")
-    shutil.copytree(tables_for(stage), os.path.join(root, "tables"))
+    tables = tables_for(stage)
+    shutil.copytree(tables, os.path.join(root, "tables"))
+    # The content folder's list of stages under redesign, so a listed stage reads KNOWN here as there.
+    known = os.path.join(os.path.dirname(tables), "known-failing-stages.txt")
+    if os.path.exists(known):
+        shutil.copyfile(known, os.path.join(root, "known-failing-stages.txt"))
     table_file = os.path.join(root, "tables", "stage.json")
     with open(table_file) as f:
         table = json.load(f)

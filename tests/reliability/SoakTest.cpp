@@ -390,11 +390,14 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
             Opt = O;
         });
         ASSERT_EQ(StageRunner::Install(Opt), StageRunner::Mode::Installed);
-        // Up to a minute of game time per play; the network of the start-up gets real time.
+        // Up to a minute of game time per play, counted from the stage's first frame as single-stage runs
+        // count it (start-up may take thousands of frames on a loaded machine); the network of the
+        // start-up gets real time.
         const auto PlayDeadline = Clock::now() + std::chrono::seconds(30);
         int Frames = 0;
         int InGameFrames = 0;
-        while (!StageRunner::IsCleared() && Frames < 3600 && Clock::now() < PlayDeadline) {
+        while (!StageRunner::IsCleared() && StageRunner::StageFrames() < 3600 &&
+               (StageRunner::IsStageStarted() || Clock::now() < PlayDeadline)) {
             const bool StageLoaded = OnScene("InGame");
             const auto Begin = Clock::now();
             const double CpuBegin = ThreadCpuMs();
