@@ -76,11 +76,16 @@ using lf::testing::kAddressSanitizer;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The memory the program holds itself: resident pages less those backed by files or shared. Music is
+// mapped from its files, and how much of a 6 MB piece is resident depends on what has played lately (the
+// kernel may drop such pages and read them again): counted, it showed as a growth of 5 to 7 % from one
+// run to the next without any leak.
 double ResidentMiB() {
     std::ifstream In("/proc/self/statm");
-    long Size = 0, Resident = 0;
-    In >> Size >> Resident;
-    return static_cast<double>(Resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    long Size = 0, Resident = 0, Shared = 0;
+    In >> Size >> Resident >> Shared;
+    return static_cast<double>(Resident - Shared) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 // CPU time of the calling thread.

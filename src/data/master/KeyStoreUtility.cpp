@@ -209,7 +209,12 @@ lf::io::Status KeyStoreUtility::CopyKeyStoreFile(const std::filesystem::path& Fr
                                                  const std::filesystem::path& To) {
     if (lf::io::Status Valid = CheckKeyStore(From); !Valid)
         return lf::io::Status::Fail("not copying the key store: " + Valid.Error());
-    lf::io::Status Copied = lf::io::Files::CopyAtomic(From, To);
+    // A copy that is already the same is not written again (a write waits for the disk at every start).
+    auto Source = lf::io::Files::ReadBytes(From, 1 << 20);
+    auto Present = lf::io::Files::ReadBytes(To, 1 << 20);
+    lf::io::Status Copied = Source && Present && Source.Value() == Present.Value()
+                                ? lf::io::Status::Ok()
+                                : lf::io::Files::CopyAtomic(From, To);
     ClearCache();
     return Copied;
 }

@@ -30,7 +30,7 @@ std::string_view Trim(std::string_view Text) {
 }
 
 // The integer the database layer binds for a value text of an integer column ("True"/"False" are 1/0).
-std::optional<std::int64_t> BoundInteger(std::string_view Text) {
+std::optional<std::int64_t> ParseBoundInteger(std::string_view Text) {
     if (Text == "True") return 1;
     if (Text == "False") return 0;
     Text = Trim(Text);
@@ -41,7 +41,7 @@ std::optional<std::int64_t> BoundInteger(std::string_view Text) {
     return Value;
 }
 
-std::optional<double> BoundNumber(std::string_view Text) {
+std::optional<double> ParseBoundNumber(std::string_view Text) {
     Text = Trim(Text);
     if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
     double Value = 0;
@@ -49,6 +49,13 @@ std::optional<double> BoundNumber(std::string_view Text) {
     if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size() || !std::isfinite(Value))
         return std::nullopt;
     return Value;
+}
+
+std::optional<std::int64_t> BoundInteger(std::string_view Text) {
+    return ParseBoundInteger(Text);
+}
+std::optional<double> BoundNumber(std::string_view Text) {
+    return ParseBoundNumber(Text);
 }
 
 bool IsKnownDefinition(std::string_view Definition) {
@@ -419,6 +426,14 @@ class Checker {
 };
 
 }  // namespace
+
+std::optional<std::int64_t> MasterFileCheck::BoundInteger(std::string_view Text) {
+    return ParseBoundInteger(Text);
+}
+
+std::optional<double> MasterFileCheck::BoundNumber(std::string_view Text) {
+    return ParseBoundNumber(Text);
+}
 
 std::string MasterFileProblem::Text() const {
     std::string T = (File.empty() ? std::string("master") : File) + " file";

@@ -96,6 +96,11 @@ class MasterFileCheck {
     // notation, booleans "True"/"False". Empty optional for null, objects and arrays.
     static std::optional<std::string> ValueText(const lf::Json& Value);
 
+    // The integer / number the database layer binds for a value text of an integer / real column
+    // ("True" and "False" are 1 and 0); none when the text is not one.
+    static std::optional<std::int64_t> BoundInteger(std::string_view Text);
+    static std::optional<double> BoundNumber(std::string_view Text);
+
     // A text from the file made safe for one log line: control characters replaced, at most 80
     // characters.
     static std::string Shown(std::string_view Text);

@@ -167,7 +167,8 @@ lf::io::Result<std::string> TQParseManager::UnpackMasterFile(lf::io::ByteView Ar
     // The last download is kept for inspection; failing to keep it does not stop the parse.
     const auto CacheDir = lf::io::Paths::CacheDir();
     if (lf::io::Paths::EnsureDir(CacheDir)) {
-        if (auto Saved = lf::io::Files::WriteAtomic(CacheDir / "data.zip", Archive); !Saved)
+        // A cache file: not flushed to the disk (that would cost more than the rest of a small file).
+        if (auto Saved = lf::io::Files::WriteAtomicUnflushed(CacheDir / "data.zip", Archive); !Saved)
             LogParseProblem("cannot keep data.zip: " + Saved.Error());
     }
     auto Entries = lf::io::Zip::ListEntries(Archive);
@@ -278,6 +279,16 @@ bool TQParseManager::UpdateTableData(BaseDAO& Dao, const std::vector<std::string
 
 namespace {
 
+// Every row of a table, or none when the table does not exist. Asked first, so that a missing table is
+// no failure of the access layer (inside a batch, a failure rolls the batch back).
+std::optional<ResultTable> ReadIfPresent(BaseDAO& Dao) {
+    if (Dao.SQLiteOpen() != 0) return std::nullopt;
+    const bool Present = Dao.IsExistTable() == AbstructDAO::ExistTableState::EXIST_TABLE;
+    Dao.SQLiteClose();
+    if (!Present) return std::nullopt;
+    return Dao.GetAllData();
+}
+
 MasterFileCheck::Outcome Refused(DownloadTypes Type, std::string Message) {
     MasterFileCheck::Outcome Out;
     Out.Problem.File = std::string(MasterTables::FileName(Type));
@@ -327,17 +338,14 @@ StoredMaster TQParseManager::ReadStoredMaster(const DaoProvider& GetDao) {
         if (!V || !std::holds_alternative<std::int64_t>(*V)) return std::nullopt;
         return std::get<std::int64_t>(*V);
     };
-    // A missing table reads as no result at all; an existing empty one has its columns.
-    const ResultTable Levels = GetDao("level").GetAllData();
-    if (!Levels.Columns.empty()) {
+    if (const std::optional<ResultTable> Levels = ReadIfPresent(GetDao("level"))) {
         Stored.Levels.emplace();
-        for (const ResultRow& Row : Levels.Rows)
+        for (const ResultRow& Row : Levels->Rows)
             if (auto L = Int(Row, "level")) Stored.Levels->push_back(*L);
     }
-    const ResultTable Stages = GetDao("stage").GetAllData();
-    if (!Stages.Columns.empty()) {
+    if (const std::optional<ResultTable> Stages = ReadIfPresent(GetDao("stage"))) {
         Stored.Stages.emplace();
-        for (const ResultRow& Row : Stages.Rows) {
+        for (const ResultRow& Row : Stages->Rows) {
             StoredMaster::Stage S;
             S.Id = Int(Row, "id").value_or(0);
             S.Level = Int(Row, "level").value_or(0);
@@ -349,12 +357,54 @@ StoredMaster TQParseManager::ReadStoredMaster(const DaoProvider& GetDao) {
     return Stored;
 }
 
-std::string TQParseManager::StoreTables(const std::vector<CheckedMasterTable>& Tables, const DaoProvider& GetDao) {
-    if (Tables.empty()) return {};
+bool TQParseManager::IsStoredAlready(const CheckedMasterTable& Table, const DaoProvider& GetDao) {
+    const MasterTableLists& L = Table.Lists;
+    std::size_t Bytes = 0;
+    for (const auto& Column : L.FieldData)
+        for (const std::string& Text : Column) Bytes += Text.size();
+    if (Bytes > 64 * 1024 || !GetDao) return false;
+    const std::optional<ResultTable> Present = ReadIfPresent(GetDao(Table.Name));
+    if (!Present) return false;
+    const ResultTable& Stored = *Present;
+    if (Stored.Columns != L.ColumnNames) return false;
+    const std::size_t Rows = L.FieldData.empty() ? 0 : L.FieldData.front().size();
+    if (Stored.Rows.size() != Rows) return false;
+    for (std::size_t R = 0; R < Rows; ++R) {
+        const auto& Values = Stored.Rows[R].Values();
+        if (Values.size() != L.ColumnNames.size()) return false;
+        for (std::size_t C = 0; C < Values.size(); ++C) {
+            // Compared as the database holds what the insert would bind.
+            const std::string& Text = L.FieldData[C][R];
+            const std::string& Definition = L.ColumnAttributes[C];
+            const ResultValue& Value = Values[C].second;
+            if (Definition == "INTEGER PRIMARY KEY NOT NULL" || Definition == "INTEGER NOT NULL") {
+                const auto* I = std::get_if<std::int64_t>(&Value);
+                if (!I || MasterFileCheck::BoundInteger(Text) != *I) return false;
+            } else if (Definition == "REAL NOT NULL") {
+                const auto* D = std::get_if<double>(&Value);
+                if (!D || MasterFileCheck::BoundNumber(Text) != *D) return false;
+            } else {
+                const auto* S = std::get_if<std::string>(&Value);
+                if (!S || *S != Text) return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string TQParseManager::StoreTables(const std::vector<CheckedMasterTable>& All, const DaoProvider& GetDao) {
+    if (All.empty()) return {};
     if (!GetDao) return "no database access object";
+    // A small table that the database holds as the file has it is not written again: the version file
+    // arrives at every start, mostly unchanged, and then the start writes (and syncs) nothing.
+    std::vector<const CheckedMasterTable*> Tables;
+    for (const CheckedMasterTable& T : All)
+        if (!IsStoredAlready(T, GetDao)) Tables.push_back(&T);
+    if (Tables.empty()) return {};
     AbstructDAO::Batch Transaction(AbstructDAO::Batch::Kind::WholeOnly);
     std::string Failed;
-    for (const CheckedMasterTable& T : Tables) {
+    for (const CheckedMasterTable* Each : Tables) {
+        const CheckedMasterTable& T = *Each;
         // The new rows go into a table of their own, which then takes the old one's place: pages the
         // old table used are only freed, never overwritten, so the transaction need not keep a copy of
         // them to roll back (writing over a dropped table's pages in the same transaction would).

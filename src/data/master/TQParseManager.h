@@ -137,8 +137,11 @@ class TQParseManager : public lf::Component {
     // What the database holds now that the check of a file refers to (levels, stages).
     static StoredMaster ReadStoredMaster(const DaoProvider& GetDao);
     // Replaces every checked table in one transaction; an empty text on success, else what failed (the
-    // database then holds what it held before).
+    // database then holds what it held before). Small tables the database holds exactly as the file has
+    // them are left alone; when all are, nothing is written.
     static std::string StoreTables(const std::vector<CheckedMasterTable>& Tables, const DaoProvider& GetDao);
+    // Whether the database holds Table exactly as the lists have it (only asked of small tables).
+    static bool IsStoredAlready(const CheckedMasterTable& Table, const DaoProvider& GetDao);
 
     // Where each table is written: the shared access object retargeted to the table's name (the data
     // manager's GetBaseDAO). Must be set before a parse routine runs.
@@ -183,6 +186,8 @@ class TQParseManager : public lf::Component {
     // Reports a read-and-check outcome and, when it is good, stores it; fills Outcome.
     static void Finish(DownloadTypes Type, MasterFileCheck::Outcome&& Read, const DaoProvider& GetDao,
                        ParseOutcome& Outcome);
-    lf::Routine RunRead(std::function<MasterFileCheck::Outcome()> Read, bool Inline, DownloadTypes Type,
-                        OnCompleteRequest OnComplete, OnFailRequest OnFail);
+    // Reads (with Read) and checks one file, filling With's stored master data first, then stores it and
+    // reports it. Inline: all on the calling thread, sharing one connection; else the read on a worker.
+    lf::Routine RunRead(std::function<MasterFileCheck::Outcome()> Read, MasterFileCheck::Context* With, bool Inline,
+                        DownloadTypes Type, OnCompleteRequest OnComplete, OnFailRequest OnFail);
 };

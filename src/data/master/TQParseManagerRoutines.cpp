@@ -1,9 +1,11 @@
 // The parser's routines: a file is read and checked in one job (on a worker thread when it is large,
 // while the main thread goes on with its frames), then stored on the main thread in one transaction.
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "data/dao/BaseDAO.h"
+#include "data/master/MasterErrorLog.h"
 #include "data/master/MasterTables.h"
 #include "data/master/TQParseManager.h"
 #include "platform/io/Zip.h"
@@ -24,19 +26,36 @@ MasterFileCheck::Outcome Guarded(const std::function<MasterFileCheck::Outcome()>
 
 }  // namespace
 
-lf::Routine TQParseManager::RunRead(std::function<MasterFileCheck::Outcome()> Read, bool Inline,
-                                    DownloadTypes Type, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
-    MasterFileCheck::Outcome Checked;
+lf::Routine TQParseManager::RunRead(std::function<MasterFileCheck::Outcome()> Read, MasterFileCheck::Context* With,
+                                    bool Inline, DownloadTypes Type, OnCompleteRequest OnComplete,
+                                    OnFailRequest OnFail) {
+    With->Stop = &ShouldStop;
+    ParseOutcome Outcome;
     if (Inline) {
-        Checked = Guarded(Read, Type);
+        // Read at once, the file's reads and its writes share one connection (the database is opened and
+        // keyed once); nothing else touches the database before it is done. The callbacks come after.
+        AbstructDAO::Batch Session(AbstructDAO::Batch::Kind::WholeOnly);
+        With->Stored = ReadStoredMaster(GetBaseDAO);
+        Finish(Type, Guarded(Read, Type), GetBaseDAO, Outcome);
+        // The tables were written inside this session, so only its commit puts them on the disk (a full
+        // disk says so here, not earlier): a failed commit is a file that was not stored.
+        if (Session.Commit() != 0 && Outcome.Succeeded) {
+            Outcome.Succeeded = false;
+            Outcome.TablesWritten = 0;
+            Outcome.TablesFailed = 1;
+            Outcome.Problem.File = std::string(MasterTables::FileName(Type));
+            Outcome.Problem.Message = "the file could not be stored (the transaction failed); nothing of it was stored";
+            Outcome.FirstError = Outcome.Problem.Text();
+            MasterErrorLog::Error("master data: " + Outcome.FirstError);
+        }
     } else {
+        With->Stored = ReadStoredMaster(GetBaseDAO);
         // The worker reads the job in this frame by pointer (the routine waits for it; an owning capture
         // inside the co_await expression is destroyed twice by g++ 12).
         const std::function<MasterFileCheck::Outcome()>* Job = &Read;
-        Checked = co_await lf::RunOnWorker([Job, Type] { return Guarded(*Job, Type); });
+        MasterFileCheck::Outcome Checked = co_await lf::RunOnWorker([Job, Type] { return Guarded(*Job, Type); });
+        Finish(Type, std::move(Checked), GetBaseDAO, Outcome);
     }
-    ParseOutcome Outcome;
-    Finish(Type, std::move(Checked), GetBaseDAO, Outcome);
     if (Outcome.Stopped) co_return;
     if (Outcome.Succeeded) {
         if (OnComplete) OnComplete(Type);
@@ -48,21 +67,17 @@ lf::Routine TQParseManager::RunRead(std::function<MasterFileCheck::Outcome()> Re
 lf::Routine TQParseManager::StartParseData(DownloadTypes Type, std::string Text, OnCompleteRequest OnComplete,
                                            OnFailRequest OnFail) {
     MasterFileCheck::Context With;
-    With.Stored = ReadStoredMaster(GetBaseDAO);
-    With.Stop = &ShouldStop;
     const std::string* TextOf = &Text;
     const MasterFileCheck::Context* Context = &With;
     std::function<MasterFileCheck::Outcome()> Read = [Type, TextOf, Context] {
         return ReadMasterText(Type, *TextOf, *Context);
     };
-    lf::Routine Run = RunRead(std::move(Read), Text.size() <= INLINE_READ_BYTES, Type, std::move(OnComplete),
+    lf::Routine Run = RunRead(std::move(Read), &With, Text.size() <= INLINE_READ_BYTES, Type, std::move(OnComplete),
                               std::move(OnFail));
     co_await std::move(Run);
 }
 
 lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequest OnComplete, OnFailRequest OnFail) {
-    Input.Check.Stored = ReadStoredMaster(GetBaseDAO);
-    Input.Check.Stop = &ShouldStop;
     // A small file is read at once: handing it to a worker would cost a frame.
     bool Inline = Input.Archive.size() <= INLINE_READ_BYTES;
     if (Inline) {
@@ -71,7 +86,8 @@ lf::Routine TQParseManager::StartParseFile(MasterFileInput Input, OnCompleteRequ
     }
     const MasterFileInput* File = &Input;
     std::function<MasterFileCheck::Outcome()> Read = [File] { return ReadMasterFile(*File); };
-    lf::Routine Run = RunRead(std::move(Read), Inline, Input.Type, std::move(OnComplete), std::move(OnFail));
+    lf::Routine Run =
+        RunRead(std::move(Read), &Input.Check, Inline, Input.Type, std::move(OnComplete), std::move(OnFail));
     co_await std::move(Run);
 }
 

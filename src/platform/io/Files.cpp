@@ -87,6 +87,14 @@ Result<std::string> Files::ReadText(const std::filesystem::path& File, std::size
 }
 
 Status Files::WriteAtomic(const std::filesystem::path& File, ByteView Data) {
+    return Write(File, Data, /*Flush=*/true);
+}
+
+Status Files::WriteAtomicUnflushed(const std::filesystem::path& File, ByteView Data) {
+    return Write(File, Data, /*Flush=*/false);
+}
+
+Status Files::Write(const std::filesystem::path& File, ByteView Data, bool Flush) {
     if (File.filename().empty()) return Status::Fail("no file name in " + File.string());
     std::filesystem::path Parent = File.parent_path();
     if (!Parent.empty()) {
@@ -116,7 +124,7 @@ Status Files::WriteAtomic(const std::filesystem::path& File, ByteView Data) {
         }
         Done += static_cast<std::size_t>(N);
     }
-    if (::fsync(F.Get()) != 0) return Abandon("cannot flush", errno);
+    if (Flush && ::fsync(F.Get()) != 0) return Abandon("cannot flush", errno);
     if (::close(F.Release()) != 0) {
         int Err = errno;
         ::unlink(Temp.c_str());
@@ -127,7 +135,7 @@ Status Files::WriteAtomic(const std::filesystem::path& File, ByteView Data) {
         ::unlink(Temp.c_str());
         return Status::Fail("cannot replace " + File.string() + ": " + ErrnoText(Err));
     }
-    SyncFolder(Parent);
+    if (Flush) SyncFolder(Parent);
     return Status::Ok();
 }
 

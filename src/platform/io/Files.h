@@ -22,6 +22,9 @@ class Files {
 
     // Atomic replace of File with Data; creates the parent folder when missing.
     static Status WriteAtomic(const std::filesystem::path& File, ByteView Data);
+    // The same without flushing to the disk: readers still see the old or the new content, but a crash
+    // may lose the write. For caches, which are cheap to lose (a flush costs milliseconds).
+    static Status WriteAtomicUnflushed(const std::filesystem::path& File, ByteView Data);
     static Status WriteAtomic(const std::filesystem::path& File, std::string_view Text) {
         return WriteAtomic(File, AsBytes(Text));
     }
@@ -34,6 +37,9 @@ class Files {
     static Status Remove(const std::filesystem::path& File);
 
     static constexpr std::size_t kDefaultMaxBytes = std::size_t{1} << 30;
+
+  private:
+    static Status Write(const std::filesystem::path& File, ByteView Data, bool Flush);
 };
 
 }  // namespace lf::io

@@ -361,6 +361,26 @@ TEST_F(MasterFileCheckTest, ATableListedWithAnEmptyArrayIsLeftAsItIs) {
     EXPECT_EQ(Dao("stage").GetAllData().Rows.size(), 6u);
 }
 
+// The version file arrives at every start: when the database holds it as it is, nothing is written (so a
+// later start neither writes nor syncs); a change is written.
+TEST_F(MasterFileCheckTest, AFileTheDatabaseHoldsAlreadyIsNotWrittenAgain) {
+    StoreBaseline();
+    const fs::path File = dir_ / AbstructDAO::Define::DB_NAME;
+    const auto Before = lf::io::Files::ReadBytes(File).Value();
+    for (auto [Text, Type] : {std::pair{VersionFileJson().dump(), DownloadTypes::Version},
+                              std::pair{GameFileJson().dump(), DownloadTypes::Game}}) {
+        const auto Outcome = Store(Text, Type);
+        ASSERT_TRUE(Outcome.Succeeded) << Outcome.FirstError;
+    }
+    EXPECT_EQ(lf::io::Files::ReadBytes(File).Value(), Before);
+    const auto Changed = Store(VersionFileJson(2, 1).dump(), DownloadTypes::Version);
+    ASSERT_TRUE(Changed.Succeeded) << Changed.FirstError;
+    EXPECT_NE(lf::io::Files::ReadBytes(File).Value(), Before);
+    const ResultTable Version = Dao("version_info").GetAllData();
+    ASSERT_EQ(Version.Rows.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(*Version.Rows[0].Find("game_version")), 2);
+}
+
 // The transaction itself: tables that passed the check but that the database refuses half-way leave
 // the earlier tables of the file unwritten too.
 TEST_F(MasterFileCheckTest, AFileTheDatabaseRefusesHalfWayIsRolledBackWhole) {

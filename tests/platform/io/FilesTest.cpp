@@ -12,14 +12,21 @@ namespace {
 using lf::io::Files;
 
 TEST(IoFiles, WritesAndReadsWholeFiles) {
-    lf::io::test::TempFolder Dir;
-    const auto File = Dir / "nested" / "folder" / "data.bin";
-    const lf::io::Bytes Data{0, 1, 2, 0, 255, 10, 13};
-    ASSERT_TRUE(Files::WriteAtomic(File, lf::io::ByteView(Data)));
-    EXPECT_EQ(Files::ReadBytes(File).Value(), Data);
-    ASSERT_TRUE(Files::WriteAtomic(File, std::string_view("replaced")));
-    EXPECT_EQ(Files::ReadText(File).Value(), "replaced");
-    EXPECT_EQ(Dir.EntryCount(), 1u);  // only "nested": no temporary file left behind
+    // Flushed or not (a cache), the write replaces the file whole and leaves nothing behind.
+    for (bool Flushed : {true, false}) {
+        SCOPED_TRACE(Flushed);
+        lf::io::test::TempFolder Dir;
+        const auto File = Dir / "nested" / "folder" / "data.bin";
+        const lf::io::Bytes Data{0, 1, 2, 0, 255, 10, 13};
+        auto Write = [&](lf::io::ByteView Bytes) {
+            return Flushed ? Files::WriteAtomic(File, Bytes) : Files::WriteAtomicUnflushed(File, Bytes);
+        };
+        ASSERT_TRUE(Write(lf::io::ByteView(Data)));
+        EXPECT_EQ(Files::ReadBytes(File).Value(), Data);
+        ASSERT_TRUE(Write(lf::io::AsBytes("replaced")));
+        EXPECT_EQ(Files::ReadText(File).Value(), "replaced");
+        EXPECT_EQ(Dir.EntryCount(), 1u);  // only "nested": no temporary file left behind
+    }
 }
 
 TEST(IoFiles, MissingFilesAndFoldersFailToRead) {
