@@ -38,6 +38,10 @@
 
 namespace {
 constexpr const char* kStartScene = LoadingScene::Name;
+// The board's shapes (width / height): from the tallest phones to the 640 x 1136 design. A window of
+// another shape (a landscape one, a square one) shows the board in its middle between bars.
+constexpr float kNarrowestBoard = 9.0f / 21.0f;
+constexpr float kWidestBoard = 640.0f / 1136.0f;
 
 void RegisterScenes() {
     LoadingScene::Register();
@@ -162,6 +166,8 @@ int main(int argc, char** argv) {
     if (opt.Headless) {
         lf::app::HeadlessConfig cfg;
         cfg.Dt = opt.Dt;
+        cfg.MinBoardAspect = kNarrowestBoard;
+        cfg.MaxBoardAspect = kWidestBoard;
         if (opt.Width > 0) {
             cfg.Width = opt.Width;
             cfg.Height = opt.Height;
@@ -202,9 +208,13 @@ int main(int argc, char** argv) {
 
     lf::app::AppConfig cfg;
     cfg.Headless = false;
+    cfg.MinBoardAspect = kNarrowestBoard;
+    cfg.MaxBoardAspect = kWidestBoard;
+    cfg.KeepWindowPlacement = true;  // the size the player gave the window, for the next run
     if (opt.Width > 0) {
         cfg.WindowWidth = opt.Width;
         cfg.WindowHeight = opt.Height;
+        cfg.WindowSizeGiven = true;
     }
     lf::app::App app(cfg);
     app.Start(scene);
