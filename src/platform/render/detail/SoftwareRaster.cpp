@@ -501,13 +501,17 @@ enum class Shading {
     Filtered,  // bilinear texture, any colour
 };
 
-constexpr int kMaxBands = 8;
+constexpr int kMaxThreads = 8;
 constexpr long kDefaultParallelMinPixels = 48 * 1024;
+constexpr int kBandsPerThread = 4;
 
 // The threads that draw the bands of large calls: started on first use, once per process, and stopped
-// (joined) at exit. Run hands out the bands of one call, drawing band 0 on the calling thread, and returns
-// when every band is drawn. One call at a time: a device drawing on another thread while the pool is busy
-// draws its call alone. After a fork the child has none of the threads, so there it draws alone too.
+// (joined) at exit. Run cuts a call into more bands than threads and hands each out to whichever thread
+// comes free first, the calling thread among them: on a busy machine a helper that wakes late or is
+// preempted holds up a small band only, and the calling thread draws what the others have not taken.
+// It returns when every band is drawn. One call at a time: a device drawing on another thread while the
+// pool is busy draws its call alone. After a fork the child has none of the threads, so there it draws
+// alone too.
 class BandPool {
   public:
     static BandPool& Get() {
@@ -515,7 +519,7 @@ class BandPool {
         // a copy of the parent's threads and locks (waiting on them would never end): it leaves the pool
         // alone, still reachable from here.
         struct Holder {
-            BandPool* pool = new BandPool(kMaxBands - 1);
+            BandPool* pool = new BandPool(kMaxThreads - 1);
             ~Holder() {
                 if (getpid() == pool->pid_) delete pool;
             }
@@ -536,48 +540,51 @@ class BandPool {
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
 
-    // Runs job(0) .. job(bands − 1), each once; false (nothing run) when the pool cannot take it now.
-    bool Run(int bands, const std::function<void(int)>& job) {
+    // Runs job(band, slot) for band 0 .. bands − 1, each once, on the calling thread (slot 0) and the
+    // pool's first threads − 1 threads (slots 1 ..): a slot is one thread at a time, so what a job keeps
+    // per slot is never shared. False (nothing run) when the pool cannot take it now.
+    bool Run(int bands, int threads, const std::function<void(int, int)>& job) {
         if (getpid() != pid_ || threads_.empty()) return false;
         std::unique_lock busy(busy_, std::try_to_lock);
         if (!busy.owns_lock()) return false;
         std::unique_lock lk(m_);
         job_ = &job;
         bands_ = bands;
-        next_ = 1;
-        pending_ = bands - 1;
+        helpers_ = threads - 1;
+        next_ = 0;
+        pending_ = bands;
         lk.unlock();
         wake_.notify_all();
-        job(0);
         lk.lock();
         while (next_ < bands_) {
             const int i = next_++;
             lk.unlock();
-            job(i);
+            job(i, 0);
             lk.lock();
             --pending_;
         }
         done_.wait(lk, [&] { return pending_ == 0; });
         job_ = nullptr;
         bands_ = 0;
+        helpers_ = 0;
         return true;
     }
 
   private:
     explicit BandPool(int workers) : pid_(getpid()) {
         threads_.reserve(static_cast<std::size_t>(workers));
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i + 1); });
     }
 
-    void Work() {
+    void Work(int slot) {
         std::unique_lock lk(m_);
         for (;;) {
-            wake_.wait(lk, [&] { return stop_ || (job_ && next_ < bands_); });
+            wake_.wait(lk, [&] { return stop_ || (job_ && slot <= helpers_ && next_ < bands_); });
             if (stop_) return;
             const int i = next_++;
-            const std::function<void(int)>* job = job_;
+            const std::function<void(int, int)>* job = job_;
             lk.unlock();
-            (*job)(i);
+            (*job)(i, slot);
             lk.lock();
             if (--pending_ == 0) done_.notify_one();
         }
@@ -587,8 +594,8 @@ class BandPool {
     std::mutex busy_;  // held by the one call being shared out
     std::mutex m_;
     std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int bands_ = 0, next_ = 0, pending_ = 0;
+    const std::function<void(int, int)>* job_ = nullptr;
+    int bands_ = 0, helpers_ = 0, next_ = 0, pending_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
@@ -600,9 +607,9 @@ int ThreadsFromEnvironment() {
     if (const char* env = std::getenv("LINEFUSE_RASTER_THREADS"); env && *env) {
         char* end = nullptr;
         const long n = std::strtol(env, &end, 10);
-        if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxBands));
+        if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxThreads));
     }
-    return std::clamp(app::UsableProcessors(), 1, kMaxBands);
+    return std::clamp(app::UsableProcessors(), 1, kMaxThreads);
 }
 
 }  // namespace
@@ -670,11 +677,12 @@ class SoftwareDevice final : public RenderDevice {
   public:
     SoftwareDevice(int w, int h, const SoftwareRasterOptions& options)
         : RenderDevice(BackendKind::Offscreen),
-          bands_(std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxBands)),
+          threads_(
+              std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxThreads)),
           parallelMinPixels_(options.ParallelMinPixels >= 0 ? options.ParallelMinPixels
                                                             : kDefaultParallelMinPixels),
           texelRuns_(options.TexelRuns),
-          tables_(static_cast<std::size_t>(bands_)) {
+          tables_(static_cast<std::size_t>(threads_)) {
         Allocate(w, h);
     }
 
@@ -739,12 +747,12 @@ class SoftwareDevice final : public RenderDevice {
         const int n = call.vertexCount;
         long cover = 0;
         int rowLo = h_, rowHi = -1;
-        if (bands_ > 1) rowSpans_.assign(idx.size() / 3, {1, 0});
+        if (threads_ > 1) rowSpans_.assign(idx.size() / 3, {1, 0});
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             int a = idx[i], b = idx[i + 1], c = idx[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
             ++triangles_;
-            if (bands_ == 1) continue;
+            if (threads_ == 1) continue;
             const Vertex& v0 = v[static_cast<std::size_t>(a)];
             const Vertex& v1 = v[static_cast<std::size_t>(b)];
             const Vertex& v2 = v[static_cast<std::size_t>(c)];
@@ -760,18 +768,20 @@ class SoftwareDevice final : public RenderDevice {
             rowHi = std::max(rowHi, maxY);
             rowSpans_[i / 3] = {minY, maxY};
         }
-        if (bands_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * bands_) {
+        if (threads_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * threads_) {
             const int rows = rowHi - rowLo + 1;
             call.rowSpans = rowSpans_.data();
-            // A band for every half of the threshold or so: a middling call is not cut finer than pays.
-            const int bands = static_cast<int>(std::clamp<long>(
-                parallelMinPixels_ > 0 ? cover / (parallelMinPixels_ / 2) : bands_, 2, bands_));
-            const std::function<void(int)> job = [&](int band) {
+            // A thread for every half of the threshold or so: a middling call is not cut finer than pays.
+            // Each thread's share is cut in kBandsPerThread bands (of two rows at least).
+            const int threads = static_cast<int>(std::clamp<long>(
+                parallelMinPixels_ > 0 ? cover / (parallelMinPixels_ / 2) : threads_, 2, threads_));
+            const int bands = std::max(threads, std::min(threads * kBandsPerThread, rows / 2));
+            const std::function<void(int, int)> job = [&](int band, int slot) {
                 const int y0 = rowLo + static_cast<int>(static_cast<long>(rows) * band / bands);
                 const int y1 = rowLo + static_cast<int>(static_cast<long>(rows) * (band + 1) / bands);
-                Draw(call, y0, y1, tables_[static_cast<std::size_t>(band)]);
+                Draw(call, y0, y1, tables_[static_cast<std::size_t>(slot)]);
             };
-            if (BandPool::Get().Run(bands, job)) {
+            if (BandPool::Get().Run(bands, threads, job)) {
                 bandedCalls.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
@@ -998,10 +1008,10 @@ class SoftwareDevice final : public RenderDevice {
     bool bilinear_ = true;
     std::vector<std::uint8_t> pixels_;
     ClipRect clip_;
-    const int bands_;
+    const int threads_;
     const long parallelMinPixels_;
     const bool texelRuns_;
-    std::vector<Tables> tables_;  // one set per band
+    std::vector<Tables> tables_;  // one set per thread that draws
     std::vector<std::pair<int, int>> rowSpans_;
 };
 
