@@ -602,6 +602,7 @@ class BandPool {
 
 std::atomic<std::size_t> bandedCalls{0};
 std::atomic<std::size_t> texelRunSpans{0};
+std::atomic<std::size_t> reusedCalls{0};
 
 int ThreadsFromEnvironment() {
     if (const char* env = std::getenv("LINEFUSE_RASTER_THREADS"); env && *env) {
@@ -625,6 +626,10 @@ std::size_t BandedCalls() {
 
 std::size_t TexelRunSpans() {
     return texelRunSpans.load(std::memory_order_relaxed);
+}
+
+std::size_t ReusedCalls() {
+    return reusedCalls.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -682,6 +687,7 @@ class SoftwareDevice final : public RenderDevice {
           parallelMinPixels_(options.ParallelMinPixels >= 0 ? options.ParallelMinPixels
                                                             : kDefaultParallelMinPixels),
           texelRuns_(options.TexelRuns),
+          reuse_(options.ReuseUnchangedCalls),
           tables_(static_cast<std::size_t>(threads_)) {
         Allocate(w, h);
     }
@@ -693,14 +699,27 @@ class SoftwareDevice final : public RenderDevice {
     }
 
     void Clear(const Color& c) override {
-        std::uint8_t px[4] = {c.R8(), c.G8(), c.B8(), c.A8()};
-        // One row by pixels, then the other rows copied from it.
-        const std::size_t row = static_cast<std::size_t>(w_) * 4;
-        for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels_[i], px, 4);
-        for (std::size_t off = row; off < pixels_.size(); off += row)
-            std::memcpy(&pixels_[off], pixels_.data(), row);
+        const std::array<std::uint8_t, 4> px = {c.R8(), c.G8(), c.B8(), c.A8()};
         clip_ = {0, 0, w_, h_};
         triangles_ = 0;
+        if (!reuse_) {
+            Fill(px);
+            return;
+        }
+        // The fill waits for the first call that is drawn: a kept surface may stand in for it. A clear
+        // with nothing drawn since the last one only changes the colour (a frame clears to black, then to
+        // its camera's background).
+        colour_ = px;
+        cleared_ = false;
+        if (keys_.empty()) return;
+        // The calls of the frame that ends here are what the next one is compared with; the kept surfaces
+        // stay good for as many of its first calls as were the same as those they were kept after.
+        lastKeys_.swap(keys_);
+        lastColour_ = lastFrameColour_;
+        keptCount_ = std::min(keptCount_, lastKeys_.size());
+        keys_.clear();
+        skipped_ = 0;
+        sameSoFar_ = true;
     }
 
     void SetClip(const ClipRect* rect) override {
@@ -717,6 +736,7 @@ class SoftwareDevice final : public RenderDevice {
     void Present() override {}
 
     std::shared_ptr<Texture> ReadPixels() override {
+        Catch();
         std::vector<std::uint8_t> px = pixels_;
         for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
         return std::make_shared<Texture>(w_, h_, std::move(px));
@@ -725,8 +745,8 @@ class SoftwareDevice final : public RenderDevice {
     void DrawTriangles(const Texture* texture, std::span<const Vertex> v, std::span<const int> idx,
                        BlendMode blend, float texelScale) override {
         const Texture* tex = nullptr;
+        int level = 0;
         if (texture) {
-            int level = 0;
             if (texelScale > 0 && texelScale < 0.75f)
                 level = std::min(texture->LevelCount() - 1,
                                  static_cast<int>(std::floor(std::log2(0.75f / texelScale))));
@@ -768,6 +788,7 @@ class SoftwareDevice final : public RenderDevice {
             rowHi = std::max(rowHi, maxY);
             rowSpans_[i / 3] = {minY, maxY};
         }
+        if (reuse_ && Reused(texture, level, v, idx, blend)) return;
         if (threads_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * threads_) {
             const int rows = rowHi - rowLo + 1;
             call.rowSpans = rowSpans_.data();
@@ -783,10 +804,12 @@ class SoftwareDevice final : public RenderDevice {
             };
             if (BandPool::Get().Run(bands, threads, job)) {
                 bandedCalls.fetch_add(1, std::memory_order_relaxed);
+                Keep();
                 return;
             }
         }
         Draw(call, 0, h_, tables_[0]);
+        Keep();
     }
 
   private:
@@ -795,6 +818,102 @@ class SoftwareDevice final : public RenderDevice {
         h_ = std::max(1, h);
         pixels_.assign(static_cast<std::size_t>(w_) * h_ * 4, 0);
         clip_ = {0, 0, w_, h_};
+        // Nothing kept for another size is any use; the surface is as drawn (cleared to nothing).
+        keptCount_ = 0;
+        kept_.clear();
+        lastKeys_.clear();
+        keys_.clear();
+        cleared_ = true;
+        skipped_ = 0;
+        sameSoFar_ = false;
+        keepAfter_ = false;
+    }
+
+    void Fill(const std::array<std::uint8_t, 4>& px) {
+        // One row by pixels, then the other rows copied from it.
+        const std::size_t row = static_cast<std::size_t>(w_) * 4;
+        for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels_[i], px.data(), 4);
+        for (std::size_t off = row; off < pixels_.size(); off += row)
+            std::memcpy(&pixels_[off], pixels_.data(), row);
+    }
+
+    // Everything that decides what a call draws on a given surface: the picture (by its identity and
+    // version, and the level and filter chosen for it), the vertices and indices byte for byte, the blend
+    // and the clip.
+    struct CallKey {
+        std::uint64_t texture = 0;
+        std::uint32_t version = 0;
+        int level = 0;
+        bool bilinear = false, additive = false;
+        ClipRect clip;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+
+        bool operator==(const CallKey& o) const {
+            return texture == o.texture && version == o.version && level == o.level &&
+                   bilinear == o.bilinear && additive == o.additive && clip.x == o.clip.x &&
+                   clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h &&
+                   vertices.size() == o.vertices.size() && indices.size() == o.indices.size() &&
+                   std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0 &&
+                   std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+        }
+    };
+
+    // A call among the frame's first few: true when it is the same as the last frame's call at its place
+    // (and every call before it was too) and the surface after it is kept, so it is not drawn now. False
+    // otherwise, with the surface brought up to date for the call to be drawn on.
+    bool Reused(const Texture* texture, int level, std::span<const Vertex> v, std::span<const int> idx,
+                BlendMode blend) {
+        keepAfter_ = false;
+        const std::size_t at = keys_.size();
+        if (at >= kKeptCalls) {
+            Catch();
+            return false;
+        }
+        CallKey key;
+        if (texture) key.texture = texture->Id(), key.version = texture->Version();
+        key.level = level;
+        key.bilinear = texture && bilinear_;
+        key.additive = blend == BlendMode::Additive;
+        key.clip = clip_;
+        key.vertices.assign(v.begin(), v.end());
+        key.indices.assign(idx.begin(), idx.end());
+        if (at == 0) lastFrameColour_ = colour_, sameSoFar_ = sameSoFar_ && colour_ == lastColour_;
+        sameSoFar_ = sameSoFar_ && at < lastKeys_.size() && key == lastKeys_[at];
+        keys_.push_back(std::move(key));
+        if (sameSoFar_ && !cleared_ && at < keptCount_ && skipped_ == at) {
+            skipped_ = at + 1;
+            reusedCalls.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        // From here on the kept surfaces after this call do not follow this frame's calls.
+        if (!sameSoFar_) keptCount_ = std::min(keptCount_, at);
+        // The surface after this call is kept when it follows the last frame's calls and is the next one.
+        keepAfter_ = sameSoFar_ && at == keptCount_;
+        Catch();
+        return false;
+    }
+
+    // Brings the surface up to what the frame has asked for so far: the kept surface after the calls not
+    // drawn, else the cleared surface.
+    void Catch() {
+        if (!reuse_ || cleared_) return;
+        if (skipped_ > 0)
+            std::memcpy(pixels_.data(), kept_[skipped_ - 1].data(), pixels_.size());
+        else
+            Fill(colour_);
+        cleared_ = true;
+    }
+
+    // After a call drawn among the frame's first few that was the same as the last frame's (and every one
+    // before it too): the surface is kept, so the next frame that makes the same calls copies it instead.
+    void Keep() {
+        if (!keepAfter_) return;
+        keepAfter_ = false;
+        const std::size_t at = keys_.size();
+        if (kept_.size() < at) kept_.resize(at);
+        kept_[at - 1] = pixels_;
+        keptCount_ = at;
     }
 
     // The pixel box of a triangle within the clip; false when it is empty or not finite.
@@ -1011,6 +1130,19 @@ class SoftwareDevice final : public RenderDevice {
     const int threads_;
     const long parallelMinPixels_;
     const bool texelRuns_;
+    const bool reuse_;
+    // The reuse of the frame's first calls: what each of this frame's first calls was (keys_) and the
+    // last frame's (lastKeys_, drawn on a surface cleared to lastColour_); the surface after each of the
+    // first keptCount_ of those (kept_); the colour the surface is to be cleared to (colour_, and the one
+    // this frame's first call was drawn on, lastFrameColour_); whether every call so far this frame was the
+    // last frame's, how many were not drawn, and whether the surface holds what the frame asked for (else
+    // Catch brings it).
+    static constexpr std::size_t kKeptCalls = 4;
+    std::vector<CallKey> keys_, lastKeys_;
+    std::vector<std::vector<std::uint8_t>> kept_;
+    std::size_t keptCount_ = 0, skipped_ = 0;
+    std::array<std::uint8_t, 4> colour_{}, lastColour_{}, lastFrameColour_{};
+    bool sameSoFar_ = false, cleared_ = true, keepAfter_ = false;
     std::vector<Tables> tables_;  // one set per thread that draws
     std::vector<std::pair<int, int>> rowSpans_;
 };

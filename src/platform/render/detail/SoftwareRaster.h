@@ -14,6 +14,11 @@
 // call order, with the same arithmetic as on one thread: the picture is the same byte for byte.
 // LINEFUSE_RASTER_THREADS=N (1 to 8) sets the number of threads that draw; 1 draws everything on the
 // calling thread.
+//
+// The first few calls after a Clear that are the same as the last frames' (the backdrop and its glows
+// under a screen: the same picture, version, vertices, indices, blend and clip on the same cleared
+// surface) are not drawn again: the surface as it was after them is kept from an earlier frame and copied
+// back. Drawing is a pure function of those inputs, so the picture is the same byte for byte.
 
 #include <memory>
 #include <span>
@@ -32,6 +37,9 @@ struct SoftwareRasterOptions {
     // Filtered pictures drawn upright under one colour go by runs of pixels that share their texels;
     // false samples every pixel on its own (the same picture, slower: the reference the runs are held to).
     bool TexelRuns = true;
+    // The frame's first calls, when they are the same as the last frames', are taken from a copy of the
+    // surface kept after them instead of being drawn again; false draws every call.
+    bool ReuseUnchangedCalls = true;
 };
 
 std::unique_ptr<RenderDevice> CreateSoftwareDevice(int width, int height);
@@ -46,5 +54,8 @@ int DefaultRasterThreads();
 std::size_t BandedCalls();
 // How many rows of triangles this process has drawn by texel runs so far (for tests and statistics).
 std::size_t TexelRunSpans();
+// How many draw calls this process has taken from a kept surface instead of drawing (for tests and
+// statistics).
+std::size_t ReusedCalls();
 
 }  // namespace lf::render::detail
