@@ -492,17 +492,23 @@ w("")
 w("## Stage starts and clears (logic frames)")
 w("")
 w("From the scripted play session above (the soak bot, logic only). A stage's first frames are the three")
-w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps);")
-w("the frame whose end loads the scene carries the last work of the scene before it, here the end of")
-w("start-up. Clear frames are the tours' clears from the last piece leaving the board through the clear")
-w("sequence (unlocks and the save, fsync included in wall time) and the result popup's first 90 frames.")
+w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps).")
+w("The plays start their stage straight after start-up (single-stage runs): the frame whose end loads the")
+w("scene there is start-up's last step (the game's tables read into memory, the stage loaded). The tours")
+w("start stages as a player does, from a cell of the stage list and with the retry button. Clear frames are")
+w("the tours' clears from the last piece leaving the board through the clear sequence (unlocks and the")
+w("save, fsync included in wall time) and the result popup's first 90 frames.")
 w("")
 w("| frames | count | p50 wall | max wall | p50 CPU | max CPU |")
 w("|---|---|---|---|---|---|")
 if p.get("stageStartFrames"):
     w(f"| a stage's first frames | {p['stageStartFrames']} | {p['stageStartFrameP50Ms']:.2f} ms | {p['stageStartFrameMaxMs']:.2f} ms | "
       f"{p['stageStartFrameCpuP50Ms']:.2f} ms | {p['stageStartFrameCpuMaxMs']:.2f} ms |")
-    w(f"| the frame that loads the stage | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+    w(f"| the frame that loads the stage (start-up's last step) | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+if p.get("tourStageStarts"):
+    w(f"| a stage started from the stage list or by retry: the frame that loads it | {p['tourStageStarts']} | - | {p['tourStageLoadFrameMaxMs']:.2f} ms | - | {p['tourStageLoadFrameCpuMaxMs']:.2f} ms |")
+    w(f"| the same stages' first frames | {p['tourStageStarts'] * 3} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
+      f"{p['tourStageStartFrameCpuP50Ms']:.2f} ms | {p['tourStageStartFrameCpuMaxMs']:.2f} ms |")
 if p.get("clearFrames"):
     w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
       f"{p.get('clearFrameCpuP50Ms', 0):.2f} ms | {p.get('clearFrameCpuMaxMs', 0):.2f} ms |")
@@ -511,7 +517,11 @@ w("A stage's first frame used to decode the level's 640 x 1136 picture (10-16 ms
 w("music (6 MB, 5-8 ms); start-up now decodes the six level pictures on a worker while it waits for the")
 w("network (src/core/AssetPreloader.h), and music files are mapped into memory instead of read")
 w("(src/platform/audio/AudioClip.h), so the first frames find the picture loaded and the music costs")
-w("next to nothing.")
+w("next to nothing. A later start (the master data stored already) used to be done before the worker,")
+w("and the first frame of a stage started straight after it still decoded its picture (10-11 ms of CPU):")
+w("start-up's last step now waits on the loading screen until the pictures are in, and starts in a frame")
+w("of its own, apart from the store of the last master file. With the data folder on a RAM file system")
+w("(no fsync) the worst clear frame of this session measured 2.7-6 ms wall, 1.9-2.3 ms CPU.")
 w("")
 
 w("## Saving the player data")

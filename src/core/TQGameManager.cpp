@@ -110,6 +110,11 @@ void TQGameManager::WireDataManager() {
         const TQGameManager* Manager = GM::I();
         return Manager && Manager->IsMasterCached;
     };
+    Data->Report.IsReadingAhead = [] {
+        TQGameManager* Manager = GM::I();
+        const AssetPreloader* Preloader = Manager ? Manager->Object().GetComponent<AssetPreloader>() : nullptr;
+        return Preloader && !Preloader->IsDone();
+    };
     Data->Report.MasterDataStored = [] {
         TQGameManager* Manager = GM::I();
         if (!Manager) return;
