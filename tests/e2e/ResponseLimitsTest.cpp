@@ -12,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "support/ContentServerFixture.h"
 #include "support/RawHttp.h"
+#include "support/Sanitizers.h"
 #include "ui/popup/PopupCommon.h"
 #include "util/GlobalWord.h"
 
@@ -44,7 +45,9 @@ TEST_F(ResponseLimitsTest, AServerTimeReplyPastItsLimitIsRefusedWithoutReadingIt
         PopupCommon* Popup = ErrorPopup();
         ASSERT_NE(Popup, nullptr);
         EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "", GlobalWord::FailDownloadMasterdataWord);
-        EXPECT_LT(lf::testing::ResidentBytes(::getpid()) - Before, 32ll << 20) << "bytes the game grew by";
+        if (!lf::testing::kAddressSanitizer) {  // under the sanitizer the quarantine holds freed blocks resident
+            EXPECT_LT(lf::testing::ResidentBytes(::getpid()) - Before, 32ll << 20) << "bytes the game grew by";
+        }
         EndRun();
     }
 }

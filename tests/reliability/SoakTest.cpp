@@ -54,6 +54,7 @@
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "support/ContentServerFixture.h"
+#include "support/Sanitizers.h"
 #include "ui/popup/BasePopup.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupAdGift.h"
@@ -70,17 +71,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using lf::testing::kAddressSanitizer;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

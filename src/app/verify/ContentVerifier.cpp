@@ -324,36 +324,6 @@ std::string StageList(const std::vector<int>& stages) {
     return out;
 }
 
-// DIR/known-failing-stages.txt, when it exists: stage numbers, one a line, "#" starts a comment.
-bool ReadKnownFailing(const fs::path& root, std::set<int>& out, std::string& error) {
-    const fs::path file = root / KnownFailingFile;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return true;
-    auto text = lf::io::Files::ReadText(file, 1u << 20);
-    if (!text) {
-        error = std::string(KnownFailingFile) + ": " + text.Error();
-        return false;
-    }
-    std::istringstream lines(text.Value());
-    std::string line;
-    for (int n = 1; std::getline(lines, line); ++n) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            char* end = nullptr;
-            const long stage = std::strtol(word.c_str(), &end, 10);
-            if (*end != '\0' || stage <= 0 || stage > 1000000) {
-                error = std::string(KnownFailingFile) + ":" + std::to_string(n) + ": expected stage numbers, got '" +
-                        word + "'";
-                return false;
-            }
-            out.insert(static_cast<int>(stage));
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string TableHeader() {
@@ -377,7 +347,7 @@ std::string TableRow(const StageVerdict& v) {
     const std::string late =
         ratio(v.LateCleared, v.LatePlayed, static_cast<int>(std::size(timing::LateFrames)));
     const std::string slow = v.SlowFrames ? std::to_string(*v.SlowFrames) : "-";
-    std::string verdict = v.Passed() ? "PASS" : v.Known ? "KNOWN: " : "FAIL: ";
+    std::string verdict = v.Passed() ? "PASS" : "FAIL: ";
     for (std::size_t i = 0; i < v.Problems.size(); ++i) verdict += (i ? "; " : "") + v.Problems[i];
     char line[200];
     std::snprintf(line, sizeof line, "%5d %5d %5s %6s %6s %9s %-13s %6s %4s %5s ", v.Stage, v.Level,
@@ -410,11 +380,6 @@ int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* 
     ContentFolder content;
     std::string error;
     if (!ContentFolder::Load(options.Content, content, error)) {
-        std::fprintf(stderr, "linefuse: --verify-content: %s\n", error.c_str());
-        return 1;
-    }
-    std::set<int> known;
-    if (!ReadKnownFailing(options.Content, known, error)) {
         std::fprintf(stderr, "linefuse: --verify-content: %s\n", error.c_str());
         return 1;
     }
@@ -499,12 +464,6 @@ int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* 
         while (printed < stages.size() && stages[printed].PlaysLeft == 0) {
             PlannedStage& s = stages[printed++];
             Conclude(s, options);
-            if (known.count(s.Verdict.Stage)) {
-                if (s.Verdict.Passed())
-                    s.Verdict.Problems.push_back(std::string("it passes: take it off ") + KnownFailingFile);
-                else
-                    s.Verdict.Known = true;
-            }
             std::fputs((TableRow(s.Verdict) + "\n").c_str(), stdout);
         }
         std::fflush(stdout);
@@ -523,25 +482,18 @@ int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* 
         });
     fs::remove_all(*scratch, ec);
 
-    std::vector<int> failed, knownFailing;
-    for (const PlannedStage& s : stages) {
-        if (s.Verdict.Passed()) continue;
-        (s.Verdict.Known ? knownFailing : failed).push_back(s.Verdict.Stage);
-    }
+    std::vector<int> failed;
+    for (const PlannedStage& s : stages)
+        if (!s.Verdict.Passed()) failed.push_back(s.Verdict.Stage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     char tail[96];
     std::snprintf(tail, sizeof tail, " (seed %llu, %d jobs, %.1f s)",
                   static_cast<unsigned long long>(options.Seed), pool.Jobs, seconds);
-    const std::string knownText =
-        knownFailing.empty() ? "" : "; known failing (" + std::string(KnownFailingFile) + "): " + StageList(knownFailing);
-    if (failed.empty() && knownFailing.empty())
+    if (failed.empty())
         std::printf("all %zu stages pass%s\n", stages.size(), tail);
-    else if (failed.empty())
-        std::printf("%zu of %zu stages pass%s%s\n", stages.size() - knownFailing.size(), stages.size(),
-                    knownText.c_str(), tail);
     else
-        std::printf("%zu of %zu stages pass; failing: %s%s%s\n", stages.size() - failed.size() - knownFailing.size(),
-                    stages.size(), StageList(failed).c_str(), knownText.c_str(), tail);
+        std::printf("%zu of %zu stages pass; failing: %s%s\n", stages.size() - failed.size(), stages.size(),
+                    StageList(failed).c_str(), tail);
     std::fflush(stdout);
     if (verdicts) {
         verdicts->clear();
@@ -570,7 +522,6 @@ std::string ReportJson(const std::vector<StageVerdict>& verdicts, std::uint64_t 
                    {"level", v.Level},
                    {"jsonId", v.JsonId},
                    {"passed", v.Passed()},
-                   {"known", v.Known},
                    {"problems", v.Problems},
                    {"dotsPlayed", v.DotsPlayed},
                    {"dotClears", dotsJson},

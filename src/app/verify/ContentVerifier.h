@@ -14,9 +14,6 @@
 //   5. the solution drawn 0.25, 0.5 and 1 s later, and with every stroke three times slower (TouchTiming),
 //      still clears it within 2400 frames; the moved trials of 2. also start every stroke up to 0.25 s
 //      earlier or later.
-// A stage listed in DIR/known-failing-stages.txt (a temporary list of stages being redesigned: stage
-// numbers, one a line, "#" comments) that fails is reported "KNOWN" and does not fail the run; one that
-// passes fails, so that the list is emptied as the stages are mended.
 // Each play is one worker process (WorkerPool, up to --jobs at a time; default the processors the
 // process may run on, at most 16) that plays it as a single-stage run would (StageTrial), so the frame
 // counts are those of `linefuse --headless --stage-file DOCUMENT --stage L:S --input SOLUTION`. A worker
@@ -42,7 +39,6 @@ constexpr int kNoTouchFrames = 600;
 constexpr int kTrials = 10;
 constexpr int kTrialsNeeded = 7;
 constexpr std::uint64_t kDefaultSeed = 1;
-constexpr const char* KnownFailingFile = "known-failing-stages.txt";
 
 struct VerifyOptions {
     std::filesystem::path Content;
@@ -82,7 +78,6 @@ struct StageVerdict {
     std::vector<int> PerturbedFailed;  // the moved trials (from 1) that did not clear
     bool SlowPlayed = false;
     std::optional<int> SlowFrames;      // the frame of the slow play's clear
-    bool Known = false;                 // failing, and on the list of known failing stages
     std::vector<std::string> Problems;  // empty: the stage passes
     bool Passed() const { return Problems.empty(); }
 };
@@ -96,7 +91,7 @@ std::string TableRow(const StageVerdict& v);
 int RunContentVerifier(const VerifyOptions& options, std::vector<StageVerdict>* verdicts = nullptr);
 
 // The verdicts for tools (the editor's check): {"seed": N, "stages": [{"stage", "level", "jsonId",
-// "passed", "known", "problems": [text], "frames" (when the solution cleared), "dotsPlayed", "dotClears":
+// "passed", "problems": [text], "frames" (when the solution cleared), "dotsPlayed", "dotClears":
 // [{"x", "y", "frame"}], "lateFailed": [frames of delay], "slowFailed", "perturbedFailed": [trials],
 // "noTouchClears"}]}.
 std::string ReportJson(const std::vector<StageVerdict>& verdicts, std::uint64_t seed);

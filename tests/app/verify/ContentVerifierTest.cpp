@@ -144,30 +144,6 @@ TEST_F(ContentVerifierTest, EveryStageGetsAVerdictAndOneFailureFailsTheRun) {
         << r.Out;
 }
 
-TEST_F(ContentVerifierTest, KnownFailingStagesAreReportedWithoutFailingTheRunUntilTheyPass) {
-    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "# being redesigned\n5  # dots\n");
-    auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5"});
-    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    const auto released = Row(r.Out, 5);
-    ASSERT_FALSE(released.empty()) << r.Out;
-    EXPECT_EQ(released.back().rfind("KNOWN: dots clear it", 0), 0u) << released.back();
-    EXPECT_NE(r.Out.find("\n1 of 2 stages pass; known failing (known-failing-stages.txt): 5 (seed 1, "),
-              std::string::npos)
-        << r.Out;
-
-    // A listed stage that passes fails the run, so the list cannot outlive its stages' repairs.
-    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "1 5\n");
-    r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5"});
-    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
-    EXPECT_NE(Row(r.Out, 1).back().find("FAIL: it passes: take it off known-failing-stages.txt"), std::string::npos)
-        << r.Out;
-
-    verify_test::WriteText(dir_.Path() / path(verify::KnownFailingFile), "5 x\n");
-    r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1"});
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_NE(r.Err.find("known-failing-stages.txt:1: expected stage numbers, got 'x'"), std::string::npos) << r.Err;
-}
-
 TEST_F(ContentVerifierTest, TheReportNamesEveryFailingCaseForTools) {
     const std::string report = dir_.Path() + "/report.json";
     const auto r = Linefuse({"--headless", "--verify-content", dir_.Path(), "--verify-stages", "1,5,6",

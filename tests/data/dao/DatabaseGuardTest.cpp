@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -147,24 +149,86 @@ TEST_F(DatabaseGuardTest, ALockedFileIsLeftExactlyAsItIsAndReportedInUse) {
     EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
 }
 
+// Makes a folder unwritable for this process while it lives: file modes for an ordinary user, a
+// read-only bind mount for the superuser (who writes through file modes; CI runs the tests as root).
+class UnwritableFolder {
+  public:
+    explicit UnwritableFolder(const fs::path& Folder) : folder_(Folder) {
+        if (::geteuid() != 0) {
+            for (const auto& Entry : fs::directory_iterator(folder_))
+                fs::permissions(Entry.path(), fs::perms::owner_read, fs::perm_options::replace);
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+            holds_ = true;
+            return;
+        }
+        const std::string Q = "'" + folder_.string() + "'";
+        mounted_ = Sh("mount --bind " + Q + " " + Q);
+        holds_ = mounted_ && Sh("mount -o remount,bind,ro " + Q);
+    }
+    ~UnwritableFolder() { Release(); }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    // False when the folder could not be made unwritable (the superuser in a sandbox that refuses mounts).
+    bool Holds() const { return holds_; }
+
+    void Release() {
+        if (mounted_) {
+            const std::string Q = "'" + folder_.string() + "'";
+            if (!Sh("umount " + Q)) Sh("umount -l " + Q);
+            mounted_ = false;
+        } else if (holds_) {
+            fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace);
+            for (const auto& Entry : fs::directory_iterator(folder_))
+                fs::permissions(Entry.path(), fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::replace);
+        }
+        holds_ = false;
+    }
+
+  private:
+    static bool Sh(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    fs::path folder_;
+    bool mounted_ = false;
+    bool holds_ = false;
+};
+
 TEST_F(DatabaseGuardTest, AFileOrFolderThatCannotBeWrittenIsReportedNotSetAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes through file modes (the game's end-to-end test "
-                                          "uses a read-only mount instead)";
     Exec("CREATE TABLE kept (x); INSERT INTO kept VALUES (7);");
     const fs::path Folder = fs::path(DatabaseFile()).parent_path();
-    fs::permissions(DatabaseFile(), fs::perms::owner_read, fs::perm_options::replace);
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    std::string Why;
-    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, nullptr, &Why), DatabaseGuard::Outcome::ReadOnly) << Why;
-    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace);
-    fs::permissions(DatabaseFile(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    const std::string Bytes = ReadBytes(DatabaseFile());
+    auto FolderNames = [&Folder] {
+        std::vector<std::string> Names;
+        for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    };
+    const std::vector<std::string> Before = FolderNames();
+    {
+        UnwritableFolder Unwritable(Folder);
+        if (!Unwritable.Holds())
+            GTEST_SKIP() << "running as the superuser, and a read-only bind mount of " << Folder
+                         << " was refused (the superuser writes through file modes, so nothing else makes the "
+                            "folder unwritable)";
+        std::string MovedTo, Why;
+        EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, &MovedTo, &Why), DatabaseGuard::Outcome::ReadOnly) << Why;
+        EXPECT_TRUE(MovedTo.empty()) << MovedTo;
+        EXPECT_TRUE(LogContains("nothing was changed"));
+    }
+    EXPECT_EQ(FolderNames(), Before) << "nothing was renamed, copied or left beside the database";
+    EXPECT_EQ(ReadBytes(DatabaseFile()), Bytes) << "the file is byte for byte what it was";
     EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::Usable);
 
     // No database yet, and a folder that takes none.
     fs::remove(DatabaseFile());
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::ReadOnly);
-    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::replace);
+    {
+        UnwritableFolder Unwritable(Folder);
+        ASSERT_TRUE(Unwritable.Holds());
+        std::string Why;
+        EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow, nullptr, &Why), DatabaseGuard::Outcome::ReadOnly) << Why;
+        EXPECT_FALSE(fs::exists(DatabaseFile()));
+    }
     EXPECT_EQ(DatabaseGuard::CheckAndRecover(kNow), DatabaseGuard::Outcome::NoFile);
 }
 

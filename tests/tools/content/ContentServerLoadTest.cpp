@@ -4,6 +4,7 @@
 // 30 s) belongs to scripts/perf-report.sh; this one is bounded to a few seconds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "data/master/KeyStoreUtility.h"
 #include "platform/io/IoTestSupport.h"
 #include "support/ContentServerFixture.h"
+#include "support/Sanitizers.h"
 #include "tools/ToolProcess.h"
 
 namespace {
@@ -35,7 +37,11 @@ TEST(ContentServerLoad, ABoundedMixedLoadIsServedWithoutErrors) {
     EXPECT_EQ(R["errors"].get<long long>(), 0) << Load.Output;
     EXPECT_GT(R["oversizedRefused"].get<long long>(), 0) << Load.Output;
     EXPECT_EQ(R["oversizedOther"].get<long long>(), 0) << Load.Output;
-    EXPECT_LT(R["serverPeakRssMiB"].get<double>(), 100.0) << Load.Output;
+    if (lf::testing::kAddressSanitizer) {
+        std::printf("server memory not judged under AddressSanitizer (its quarantine and shadow memory)\n");
+    } else {
+        EXPECT_LT(R["serverPeakRssMiB"].get<double>(), 100.0) << Load.Output;
+    }
     EXPECT_EQ(Server.Stop(), 0);
 }
 

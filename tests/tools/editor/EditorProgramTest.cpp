@@ -1,5 +1,6 @@
 // The editor program: the headless picture of a stage and the command-line check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,11 @@ fs::path Stage(const char* Name) {
 class EditorProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps runs of the suite from other build trees on this machine out of the folder.
         Dir = fs::temp_directory_path() /
               ("linefuse-editor-program-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir);
     }
@@ -147,6 +150,36 @@ TEST_F(EditorProgramTest, MakeHintsReplacesHintsOfStagesWithASolutionOnly) {
         tool_test::Run(Editor() + " --make-hints " + tool_test::Quote((Dir / "missing.json").string())).Exit,
         2);
     EXPECT_EQ(tool_test::Run(Editor() + " --make-hints").Exit, 2);
+}
+
+// The bundled stages carry the hints their recorded solutions give (on stages about timing, with the
+// moments to draw): a solution recorded again, or a stage redesigned, without its hints made again would
+// show the player an old line or a wrong moment.
+TEST_F(EditorProgramTest, TheBundledStagesHintsAreTheOnesTheirSolutionsGive) {
+    const fs::path Source = fs::path(LINEFUSE_SOURCE_DIR) / "content";
+    const fs::path Root = Dir / "content";
+    fs::create_directories(Root);
+    for (const char* Part : {"tables", "stages", "solutions"})
+        fs::copy(Source / Part, Root / Part, fs::copy_options::recursive);
+    const tool_test::CommandRun Made = tool_test::Run(Editor() + " --make-hints " + tool_test::Quote(Root.string()));
+    ASSERT_EQ(Made.Exit, 0) << Made.Output;
+    const auto HintsOf = [](const fs::path& F) {
+        std::ifstream In(F, std::ios::binary);
+        const lf::Json Doc = lf::Json::parse(
+            std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>()), nullptr, false);
+        return Doc.is_object() && Doc.contains("hints") ? Doc["hints"] : lf::Json();
+    };
+    int Stages = 0, Timed = 0;
+    for (const fs::directory_entry& E : fs::directory_iterator(Source / "stages")) {
+        if (E.path().extension() != ".json" || !fs::exists(Source / "solutions" / E.path().filename())) continue;
+        ++Stages;
+        const lf::Json Bundled = HintsOf(E.path());
+        EXPECT_EQ(Bundled, HintsOf(Root / "stages" / E.path().filename()))
+            << E.path().filename().string() << ": run linefuse-editor --make-hints content/";
+        for (const lf::Json& H : Bundled) Timed += H.contains("parameter") && H["parameter"].contains("2");
+    }
+    EXPECT_GE(Stages, 60);
+    EXPECT_GT(Timed, 0) << "the stages about timing have hints that say when to draw";
 }
 
 // The headless play-test: the stage's recorded solution clears it, no touches do not, and the picture of

@@ -1,14 +1,25 @@
 // The in-game screen furniture over the real play scene: the stage number, retries counting towards the
 // hint flashing and the retry interstitial, hint mode bought or given by the stage record, kept through
-// retries.
+// retries; on a stage about timing the hint shows when to draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../popup/GamePopupFixture.h"
 #include "core/TQGameManager.h"
 #include "data/entities/StageEntity.h"
 #include "game/GimmickManager.h"
+#include "game/HintTimer.h"
+#include "platform/app/Time.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Material.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/ui/ClipPlayer.h"
@@ -177,6 +188,109 @@ TEST_F(InGamePresenterTest, BoughtHintShowsTheDrawingsAndSurvivesRetries) {
     EXPECT_FALSE(HintButtonLive());
     EXPECT_TRUE(Hint()->IsInHintMode());
     EXPECT_EQ(Events("ShowHint").size(), 1u);
+}
+
+// Stage 42 is about timing: a sweeper crosses the top of the board, so its first line is drawn as the
+// sweeper has passed (0.73 s into the stage) and its second one just after the first has fallen. The bought
+// hint shows each moment: faint before it, a pulsing yellow line round it, as any hint after it; the second
+// one waits for the player's first line and counts from it. The pictures go to the build folder
+// (hint-shots/) for a look.
+TEST_F(InGamePresenterTest, OnAStageAboutTimingTheBoughtHintShowsWhenToDraw) {
+    SetParam("gem_of_hint", 5);
+    Player().Gem = 20;
+    Play(3, 42);
+    Hint()->OnClick();
+    Step(30);
+    PopupHint* popup = Hint()->OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    TapOn(popup->OkButton());
+    Step(60);
+    ASSERT_TRUE(HintsShown());
+    Retry()->OnClick();  // from the stage's start, in hint mode
+    Step(1);
+    ASSERT_TRUE(HintsShown());
+
+    std::vector<HintTimer*> timers = Hint()->Hints.Get()->GetComponentsInChildren<HintTimer>();
+    ASSERT_EQ(timers.size(), 2u) << "one timed piece per stroke of the solution";
+    std::sort(timers.begin(), timers.end(), [](HintTimer* a, HintTimer* b) { return a->AfterLines < b->AfterLines; });
+    HintTimer* first = timers[0];
+    HintTimer* second = timers[1];
+    EXPECT_EQ(first->AfterLines, 0);
+    EXPECT_NEAR(first->Seconds, 44.0f / 60.0f, 0.01f);
+    EXPECT_EQ(second->AfterLines, 1);
+
+    const std::filesystem::path dir = std::filesystem::path(LINEFUSE_BINARY_DIR) / "hint-shots";
+    std::filesystem::create_directories(dir);
+    auto device = lf::render::RenderDevice::CreateOffscreen(640, 1136);
+    // How yellow the picture is along a hint piece (the most, over points along its length: the piece is
+    // drawn dashed, and lines may cross it; a few pixels across it), the board's centre in the middle of the 640 x 1136 picture
+    // at 100 pixels per unit; the picture goes to hint-shots/NAME.png.
+    auto shot = [&](const std::string& name, HintTimer* at) {
+        lf::render::RenderSystem::RenderFrame(*device);
+        auto picture = device->ReadPixels();
+        EXPECT_TRUE(picture->SavePng((dir / (name + ".png")).string()));
+        const lf::Transform& t = at->Object().GetTransform();
+        const glm::vec3 centre = t.Position();
+        const float angle = glm::radians(t.EulerAngles().z);
+        const float length = at->Object().GetComponent<lf::SpriteRenderer>()->Size.x;
+        int most = -255;
+        for (int k = -20; k <= 20; ++k) {
+            const float d = length * 0.45f * static_cast<float>(k) / 20.0f;
+            const int px = static_cast<int>(320 + (centre.x + d * std::cos(angle)) * 100);
+            for (int across = -6; across <= 6; ++across) {  // the drawing's few pixels of thickness
+                const int py = static_cast<int>(568 - (centre.y + d * std::sin(angle)) * 100) + across;
+                const std::size_t i = (static_cast<std::size_t>(py) * picture->Width() + px) * 4;
+                most = std::max(most, picture->Pixels()[i] - picture->Pixels()[i + 2]);
+            }
+        }
+        return most;
+    };
+    auto stepTo = [&](double seconds) {
+        while (lf::Time::SceneTime() < seconds - 1e-6) Step();
+    };
+    auto* firstSprite = first->Object().GetComponent<lf::SpriteRenderer>();
+    ASSERT_NE(firstSprite, nullptr);
+
+    stepTo(0.3);  // before the window
+    EXPECT_EQ(first->Current(), HintTimer::Phase::Waiting);
+    EXPECT_EQ(second->Current(), HintTimer::Phase::Waiting);
+    EXPECT_FLOAT_EQ(firstSprite->GetColor().a, HintTimer::WaitingAlpha);
+    const int faint = shot("stage42-before", first);
+    stepTo(44.0 / 60.0);  // the moment
+    EXPECT_EQ(first->Current(), HintTimer::Phase::Now);
+    EXPECT_EQ(second->Current(), HintTimer::Phase::Waiting) << "it waits for the first line";
+    EXPECT_GT(shot("stage42-now", first), 80) << "the pulsing yellow";
+    EXPECT_LT(faint, 40) << "faint white before the moment";
+
+    // The first stroke of the recorded solution, a touch point a frame, as the player draws it now.
+    const lf::Json solution = lf::Json::parse(
+        popups_test::ReadText(std::filesystem::path(LINEFUSE_SOURCE_DIR) / "content" / "solutions" / "0042.json"));
+    for (const lf::Json& t : solution["touches"]) {
+        const std::string phase = t["phase"];
+        const glm::vec2 at(t["x"].get<float>(), t["y"].get<float>());
+        Driver().Touch(phase == "began"   ? lf::TouchPhase::Began
+                       : phase == "ended" ? lf::TouchPhase::Ended
+                                          : lf::TouchPhase::Moved,
+                       at);
+        Step();
+        if (phase == "ended") break;
+    }
+    auto finishedLines = [] {
+        int n = 0;
+        for (lf::SceneObject* line : lf::SceneObject::FindAllWithTag("LineGroup"))
+            n += line->GetComponent<lf::physics::Rigidbody2D>() != nullptr;
+        return n;
+    };
+    for (int frames = 0; finishedLines() == 0 && frames < 10; ++frames) Step();
+    ASSERT_EQ(finishedLines(), 1) << "the stroke became a line";
+    Step();
+    const double finished = lf::Time::SceneTime();
+    EXPECT_EQ(first->Current(), HintTimer::Phase::Shown) << "drawn: shown as any hint";
+    EXPECT_EQ(second->Current(), HintTimer::Phase::Now) << "its moment comes just after the first line";
+    EXPECT_GT(shot("stage42-second-now", second), 80);
+    stepTo(finished + second->Seconds + 1.2);
+    EXPECT_EQ(second->Current(), HintTimer::Phase::Shown) << "past its window";
+    EXPECT_LT(shot("stage42-after", second), 40) << "as any hint";
 }
 
 TEST_F(InGamePresenterTest, StageThatAlwaysShowsItsHintStartsInHintModeWithoutPayment) {
