@@ -507,7 +507,7 @@ if p.get("stageStartFrames"):
     w(f"| the frame that loads the stage (the end of start-up) | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
 if p.get("tourStageStarts"):
     w(f"| a stage started from the stage list or by retry: the frame that loads it | {p['tourStageStarts']} | - | {p['tourStageLoadFrameMaxMs']:.2f} ms | - | {p['tourStageLoadFrameCpuMaxMs']:.2f} ms |")
-    w(f"| the same stages' first frames | {p['tourStageStarts'] * 3} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
+    w(f"| the same stages' first frames | {p.get('tourStageStartFrames', 0)} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
       f"{p['tourStageStartFrameCpuP50Ms']:.2f} ms | {p['tourStageStartFrameCpuMaxMs']:.2f} ms |")
 if p.get("clearFrames"):
     w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
@@ -522,8 +522,9 @@ w("and the first frame of a stage started straight after it still decoded its pi
 w("start-up's last step now waits on the loading screen until the pictures are in, starts in a frame of")
 w("its own, apart from the store of the last master file, and reads the game's tables into memory (about")
 w("4 ms) one frame before the scene changes, so that the frame that loads the stage no longer carries it")
-w("(5-9 ms of CPU before, about 1.4 ms at most after). With the data folder on a RAM file system")
-w("(no fsync) the worst clear frame of this session measured 2.7-6 ms wall, 1.9-2.3 ms CPU.")
+w("(5-9 ms of CPU before, about 1.4 ms at most after). What a clear frame waits for beyond its CPU time")
+w("is the file system's sync of the save: with the data folder on a RAM file system (TMPDIR on a tmpfs,")
+w("measured separately) the worst clear frame of a 30 s session was 2.7-8.2 ms wall, 1.9-2.3 ms CPU.")
 w("")
 
 w("## Saving the player data")
