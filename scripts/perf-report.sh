@@ -15,8 +15,9 @@
 #      server's peak resident memory,
 #   6. the build fan-out: the objects that depend on the engine's component header, and the programs that
 #      relink when a source of each layer changes (from the build graph, nothing rebuilt),
-#   6. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
-#      (scripts/replay-check.sh): clear frames against the verifier's,
+#   7. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
+#      (scripts/replay-check.sh): clear frames against the verifier's, and every stage once, quiet and
+#      beside 8 busy processes, without the delay,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
 # JOBS (default 4).
@@ -146,6 +147,10 @@ FANOUT
 
 echo "perf: recorded solutions replayed with a slow start-up, quiet and beside busy processes" >&2
 REPLAY_OUT="$work/replays.jsonl" "$root/scripts/replay-check.sh" "$build" >"$work/replays.log" 2>&1 || true
+echo "perf: every stage's recorded solution replayed once, quiet and beside busy processes" >&2
+stage_count="$(find "$root/content/stages" -name '[0-9][0-9][0-9][0-9].json' | wc -l)"
+REPLAY_OUT="$work/replays-all.jsonl" REPLAY_STAGES="1-$stage_count" REPLAY_RUNS=1 REPLAY_DELAY_MS=0 \
+  "$root/scripts/replay-check.sh" "$build" >"$work/replays-all.log" 2>&1 || true
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -421,6 +426,22 @@ if replays:
         ups = [r["frames"] - (r["stageFrames"] or 0) for r in rs if r["frames"] is not None]
         span = f"{min(ups)} - {max(ups)}" if ups else "-"
         w(f"| {mode} | {len(rs)} | {same} | {span} |")
+else:
+    w("(the replays did not run)")
+w("")
+replays_all = []
+if os.path.exists(os.path.join(work, "replays-all.jsonl")):
+    replays_all = [json.loads(l) for l in open(os.path.join(work, "replays-all.jsonl")) if l.strip()]
+w("Every stage's recorded solution, once on the machine as it is and once beside 8 busy processes, without")
+w("the delay (`REPLAY_STAGES=1-N REPLAY_RUNS=1 REPLAY_DELAY_MS=0 scripts/replay-check.sh`):")
+w("")
+if replays_all:
+    w("| busy processes | stages | on the verifier's frame | stages off it |")
+    w("|---|---|---|---|")
+    for mode in sorted({r["busy"] for r in replays_all}):
+        rs = [r for r in replays_all if r["busy"] == mode]
+        off = sorted({r["stage"] for r in rs if not r["same"]})
+        w(f"| {mode} | {len(rs)} | {sum(1 for r in rs if r['same'])} | {', '.join(map(str, off)) or 'none'} |")
 else:
     w("(the replays did not run)")
 w("")
