@@ -169,28 +169,6 @@ def s85():
     return s
 
 
-@stage(86)
-def s86():
-    # A sieve: a small and a big ball roll down one road to a wide pit; the small one's partner waits in
-    # the pit, the big one's beyond it. Bridged all the way, both cross; bridged only to the peg, the gap
-    # left between the peg and the far side lets the small ball drop through and the big one roll over.
-    s = stagekit.Stage()
-    s.floor()
-    road = lambda x: 1.38 - 0.07 * (x + 3.15)
-    slope_block(s, -3.15, road(-3.15), -1.0, road(-1.0))
-    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.5, r=0.16), 1, size=0.32)
-    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.1, r=0.35), 2, size=0.7)
-    s.block(-0.85, 0.9, 0.4, 0.2)                   # a peg under the road's end
-    s.block(0.03, 0.86, 0.3, 0.2)                   # the peg in the pit: 0.4 short of the far side
-    slope_block(s, 0.58, 0.87, 2.9, 0.7)           # the far road
-    s.block(3.0, 1.0, 0.2, 0.8)
-    s.ball(2.5, 1.05, 2, size=0.7)
-    s.cup(-0.2, -1.6, 1.8, 0.9, floor_tilt=4)       # the pit's cup, the small ball's partner in it
-    s.ball(-0.85, -1.85, 1, size=0.32)
-    s.stroke(20, path((-0.82, 1.16), (0.12, 1.14), step=1.0))
-    return s
-
-
 def main(args):
     chosen = [int(a) for a in args] or sorted(STAGES)
     for n in chosen:
