@@ -169,6 +169,29 @@ def s85():
     return s
 
 
+@stage(86)
+def s86():
+    # A sieve: a small and a big ball roll down one road to a wide pit; the small one's partner waits in
+    # the pit, the big one's beyond it. Bridged all the way, both cross; bridged only to the kerb on the
+    # peg, the gap left before the far side lets the small ball drop through and the big one roll over.
+    s = stagekit.Stage()
+    s.floor()
+    road = lambda x: 1.38 - 0.07 * (x + 3.15)
+    slope_block(s, -3.15, road(-3.15), -1.0, road(-1.0))
+    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.5, r=0.15), 1, size=0.3)
+    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.1, r=0.3), 2, size=0.6)
+    s.block(-0.95, 0.4, 0.4, 0.2)                  # a peg under the road's end
+    s.block(-0.07, 0.4, 0.4, 0.2)                  # the peg in the pit, with a kerb as high as a line:
+    s.block(0.16, 0.55, 0.06, 0.1)                   # from it to the far side the gap is 0.39
+    slope_block(s, 0.58, 0.35, 2.9, 0.18)            # the far road
+    s.block(3.0, 0.5, 0.2, 0.8)
+    s.ball(2.5, 0.5, 2, size=0.6)
+    s.cup(-0.2, -1.9, 1.8, 0.9, floor_tilt=4)       # the pit's cup, the small ball's partner in it
+    s.ball(-0.85, -2.16, 1, size=0.3)
+    s.stroke(20, path((-1.2, 0.71), (0.0, 0.71), step=1.4))
+    return s
+
+
 def main(args):
     chosen = [int(a) for a in args] or sorted(STAGES)
     for n in chosen:
