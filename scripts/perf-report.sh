@@ -18,7 +18,8 @@
 #   7. the build fan-out: the objects that depend on the engine's component header, and the programs that
 #      relink when a source of each layer changes (from the build graph, nothing rebuilt),
 #   8. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
-#      (scripts/replay-check.sh): clear frames against the verifier's,
+#      (scripts/replay-check.sh): clear frames against the verifier's, and every stage once, quiet and
+#      beside 8 busy processes, without the delay,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
 # Environment: PLAY_SECONDS, DRAWN_GAME_SECONDS, BENCH_FILTER (a --benchmark_filter regex, default all),
 # JOBS (default 4).
@@ -160,6 +161,10 @@ FANOUT
 
 echo "perf: recorded solutions replayed with a slow start-up, quiet and beside busy processes" >&2
 REPLAY_OUT="$work/replays.jsonl" "$root/scripts/replay-check.sh" "$build" >"$work/replays.log" 2>&1 || true
+echo "perf: every stage's recorded solution replayed once, quiet and beside busy processes" >&2
+stage_count="$(find "$root/content/stages" -name '[0-9][0-9][0-9][0-9].json' | wc -l)"
+REPLAY_OUT="$work/replays-all.jsonl" REPLAY_STAGES="1-$stage_count" REPLAY_RUNS=1 REPLAY_DELAY_MS=0 \
+  "$root/scripts/replay-check.sh" "$build" >"$work/replays-all.log" 2>&1 || true
 
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
@@ -460,7 +465,11 @@ w("shaded plates' gradients) are worked out once per run where the rounding cann
 w("four channels are blended side by side in vector registers. The pictures are the reference's byte for")
 w("byte (tests/platform/render/detail/SoftwareRasterRunsTest.cpp, the gallery frame). Large calls are")
 w("shared out over bands of rows on the processors the process may run on (`sched_getaffinity`, at most")
-w("eight; `LINEFUSE_RASTER_THREADS` overrides).")
+w("eight; `LINEFUSE_RASTER_THREADS` overrides), a few bands per thread taken by whichever thread is free.")
+w("A frame's first calls (up to four) that are the same as the last frames' (the backdrop and its glows")
+w("under every screen: the same picture, version, vertices, blend and clip on the same cleared surface)")
+w("are not drawn again: the surface kept after them is copied back, the same bytes")
+w("(tests/platform/render/detail/SoftwareRasterReuseTest.cpp).")
 w("")
 replays = []
 if os.path.exists(os.path.join(work, "replays.jsonl")):
@@ -482,6 +491,22 @@ if replays:
         ups = [r["frames"] - (r["stageFrames"] or 0) for r in rs if r["frames"] is not None]
         span = f"{min(ups)} - {max(ups)}" if ups else "-"
         w(f"| {mode} | {len(rs)} | {same} | {span} |")
+else:
+    w("(the replays did not run)")
+w("")
+replays_all = []
+if os.path.exists(os.path.join(work, "replays-all.jsonl")):
+    replays_all = [json.loads(l) for l in open(os.path.join(work, "replays-all.jsonl")) if l.strip()]
+w("Every stage's recorded solution, once on the machine as it is and once beside 8 busy processes, without")
+w("the delay (`REPLAY_STAGES=1-N REPLAY_RUNS=1 REPLAY_DELAY_MS=0 scripts/replay-check.sh`):")
+w("")
+if replays_all:
+    w("| busy processes | stages | on the verifier's frame | stages off it |")
+    w("|---|---|---|---|")
+    for mode in sorted({r["busy"] for r in replays_all}):
+        rs = [r for r in replays_all if r["busy"] == mode]
+        off = sorted({r["stage"] for r in rs if not r["same"]})
+        w(f"| {mode} | {len(rs)} | {sum(1 for r in rs if r['same'])} | {', '.join(map(str, off)) or 'none'} |")
 else:
     w("(the replays did not run)")
 w("")
@@ -553,17 +578,23 @@ w("")
 w("## Stage starts and clears (logic frames)")
 w("")
 w("From the scripted play session above (the soak bot, logic only). A stage's first frames are the three")
-w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps);")
-w("the frame whose end loads the scene carries the last work of the scene before it, here the end of")
-w("start-up. Clear frames are the tours' clears from the last piece leaving the board through the clear")
-w("sequence (unlocks and the save, fsync included in wall time) and the result popup's first 90 frames.")
+w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps).")
+w("The plays start their stage straight after start-up (single-stage runs): the frame whose end loads the")
+w("scene there is start-up's last step (the game's tables read into memory, the stage loaded). The tours")
+w("start stages as a player does, from a cell of the stage list and with the retry button. Clear frames are")
+w("the tours' clears from the last piece leaving the board through the clear sequence (unlocks and the")
+w("save, fsync included in wall time) and the result popup's first 90 frames.")
 w("")
 w("| frames | count | p50 wall | max wall | p50 CPU | max CPU |")
 w("|---|---|---|---|---|---|")
 if p.get("stageStartFrames"):
     w(f"| a stage's first frames | {p['stageStartFrames']} | {p['stageStartFrameP50Ms']:.2f} ms | {p['stageStartFrameMaxMs']:.2f} ms | "
       f"{p['stageStartFrameCpuP50Ms']:.2f} ms | {p['stageStartFrameCpuMaxMs']:.2f} ms |")
-    w(f"| the frame that loads the stage | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+    w(f"| the frame that loads the stage (start-up's last step) | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+if p.get("tourStageStarts"):
+    w(f"| a stage started from the stage list or by retry: the frame that loads it | {p['tourStageStarts']} | - | {p['tourStageLoadFrameMaxMs']:.2f} ms | - | {p['tourStageLoadFrameCpuMaxMs']:.2f} ms |")
+    w(f"| the same stages' first frames | {p['tourStageStarts'] * 3} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
+      f"{p['tourStageStartFrameCpuP50Ms']:.2f} ms | {p['tourStageStartFrameCpuMaxMs']:.2f} ms |")
 if p.get("clearFrames"):
     w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
       f"{p.get('clearFrameCpuP50Ms', 0):.2f} ms | {p.get('clearFrameCpuMaxMs', 0):.2f} ms |")
@@ -572,7 +603,11 @@ w("A stage's first frame used to decode the level's 640 x 1136 picture (10-16 ms
 w("music (6 MB, 5-8 ms); start-up now decodes the six level pictures on a worker while it waits for the")
 w("network (src/core/AssetPreloader.h), and music files are mapped into memory instead of read")
 w("(src/platform/audio/AudioClip.h), so the first frames find the picture loaded and the music costs")
-w("next to nothing.")
+w("next to nothing. A later start (the master data stored already) used to be done before the worker,")
+w("and the first frame of a stage started straight after it still decoded its picture (10-11 ms of CPU):")
+w("start-up's last step now waits on the loading screen until the pictures are in, and starts in a frame")
+w("of its own, apart from the store of the last master file. With the data folder on a RAM file system")
+w("(no fsync) the worst clear frame of this session measured 2.7-6 ms wall, 1.9-2.3 ms CPU.")
 w("")
 
 w("## Saving the player data")

@@ -76,11 +76,11 @@ TEST_F(JourneyTest, FromTheTitleThroughTwoStagesAndBack) {
     // The last level is locked: its card (at the left edge, the carousel wraps) pages there and explains
     // how to open it.
     Tap({20, 568});
-    CellLevel* last = Card(3);
+    CellLevel* last = Card(5);
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(last->LockPopup);
     Step(60);
-    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 2);
+    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 4);
     TapOn(last->LockPopup->CloseButton());
     Step(60);
     EXPECT_FALSE(last->LockPopup);

@@ -170,20 +170,45 @@ class SoakTest : public content_fixture::ContentServerFixture {
             // Advertisements are closed as a player would.
             auto& Ads = lf::sdk::MediationAds::Instance();
             if (Ads.IsShowingInterstitial() || Ads.IsShowingRewardedVideo()) Ads.CloseShowing();
-            const auto Begin = Clock::now();
-            const double CpuBegin = ThreadCpuMs();
-            driver_->Step(1);
-            if (timingClear_) {
-                ClearFrameMs.push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - Begin).count());
-                ClearFrameCpuMs.push_back(ThreadCpuMs() - CpuBegin);
-            }
+            StepFrame();
         }
     }
+    // Every frame of a tour (Frames and the fixture's taps) is timed here.
+    void StepFrame() override {
+        const std::size_t LoadsBefore = lf::SceneManager::LoadedScenes().size();
+        const auto Begin = Clock::now();
+        const double CpuBegin = ThreadCpuMs();
+        ContentServerFixture::StepFrame();
+        const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - Begin).count();
+        const double CpuMs = ThreadCpuMs() - CpuBegin;
+        if (timingClear_) {
+            ClearFrameMs.push_back(Ms);
+            ClearFrameCpuMs.push_back(CpuMs);
+        }
+        const auto& Loaded = lf::SceneManager::LoadedScenes();
+        if (Loaded.size() != LoadsBefore && !Loaded.empty() && Loaded.back() == GlobalSceneName::InGame) {
+            TourLoadFrameMs.push_back(Ms);
+            TourLoadFrameCpuMs.push_back(CpuMs);
+            framesSinceStageLoad_ = 0;
+        } else if (framesSinceStageLoad_ >= 0 && framesSinceStageLoad_ < kStartFrames) {
+            TourStartFrameMs.push_back(Ms);
+            TourStartFrameCpuMs.push_back(CpuMs);
+            ++framesSinceStageLoad_;
+        } else {
+            framesSinceStageLoad_ = -1;
+        }
+    }
+    // The frames a stage starts with (the frames that begin with its scene loaded: its board built, its
+    // screen started, its first physics steps).
+    static constexpr int kStartFrames = 3;
     // The frame times of the tours' clears: from the last piece leaving the board through the clear
     // sequence (unlocks, saves) and the result popup's first 90 frames.
     std::vector<double> ClearFrameMs, ClearFrameCpuMs;  // wall time, CPU time of this thread
     bool timingClear_ = false;
+    // The stages the tours start as a player does (a cell of the stage list, the retry button): the frame
+    // whose end loads the stage's scene, and its first frames.
+    std::vector<double> TourLoadFrameMs, TourLoadFrameCpuMs, TourStartFrameMs, TourStartFrameCpuMs;
+    int framesSinceStageLoad_ = -1;
     bool FramesUntil(const std::function<bool()>& Done, int N) {
         for (int I = 0; I < N && !Done(); ++I) Frames(1);
         return Done();
@@ -375,7 +400,6 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
     // steps (the frames that begin with the stage's scene loaded), in wall time and in CPU time of this
     // thread (steady when other processes take the machine's cores); and the frame whose end loaded the
     // scene, which carries the last work of the scene before (here the end of start-up).
-    constexpr int kStartFrames = 3;
     std::vector<double> StartFrameMs, StartFrameCpuMs, LoadFrameMs, LoadFrameCpuMs;
     double WorstMs = 0;
     int WorstAt =
@@ -532,6 +556,13 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         J["stageStartFrameCpuMaxMs"] = Percentile(StartFrameCpuMs, 100);
         J["stageLoadFrameMaxMs"] = Percentile(LoadFrameMs, 100);
         J["stageLoadFrameCpuMaxMs"] = Percentile(LoadFrameCpuMs, 100);
+        J["tourStageStarts"] = TourLoadFrameMs.size();
+        J["tourStageLoadFrameMaxMs"] = Percentile(TourLoadFrameMs, 100);
+        J["tourStageLoadFrameCpuMaxMs"] = Percentile(TourLoadFrameCpuMs, 100);
+        J["tourStageStartFrameP50Ms"] = Percentile(TourStartFrameMs, 50);
+        J["tourStageStartFrameMaxMs"] = Percentile(TourStartFrameMs, 100);
+        J["tourStageStartFrameCpuP50Ms"] = Percentile(TourStartFrameCpuMs, 50);
+        J["tourStageStartFrameCpuMaxMs"] = Percentile(TourStartFrameCpuMs, 100);
         J["clearFrames"] = ClearFrameMs.size();
         J["clearFrameP50Ms"] = Percentile(ClearFrameMs, 50);
         J["clearFrameMaxMs"] = Percentile(ClearFrameMs, 100);

@@ -191,19 +191,23 @@ TEST_F(StageServiceTest, ClearCountsCountClearedRowsOnly) {
 }
 
 TEST_F(StageServiceTest, LevelCellsFromThePublishedContentSkipStagesNotYetAvailable) {
-    // content/: three levels of twenty stages each; here the last stage of level 2 opens only in 2031.
+    // content/: levels 1-3 of twenty stages each, level 4 from stage 61 on and level 5 still without
+    // stages; here the last stage of level 2 opens only in 2031.
     auto& model = Game.Model();
     for (StageEntity& row : model.StageList)
         if (row.StageId == 40) row.StartDate = "2031-4-1 0:00:00";
     auto& stage = SVC::Stage();
     stage.CacheCellLevelInfoDict();
-    ASSERT_EQ(stage.CellLevelInfoDict.size(), 3u);
+    ASSERT_EQ(stage.CellLevelInfoDict.size(), 5u);
     const auto& one = stage.CellLevelInfoDict.at(1);
     EXPECT_EQ(std::tuple(one.FirstStageNum, one.LastStageNum, one.StageCount), std::tuple(1, 20, 20));
     const auto& two = stage.CellLevelInfoDict.at(2);
     EXPECT_EQ(std::tuple(two.FirstStageNum, two.LastStageNum, two.StageCount), std::tuple(21, 39, 19));
     const auto& three = stage.CellLevelInfoDict.at(3);
     EXPECT_EQ(std::tuple(three.FirstStageNum, three.LastStageNum, three.StageCount), std::tuple(41, 60, 20));
+    const auto& four = stage.CellLevelInfoDict.at(4);
+    EXPECT_EQ(four.FirstStageNum, 61);
+    EXPECT_EQ(four.LastStageNum, 60 + four.StageCount);
 }
 
 TEST_F(StageServiceTest, ALevelWithoutVisibleStagesStartsAtZero) {

@@ -291,8 +291,12 @@ void ContentServerFixture::Tap(lf::SceneObject& O) {
     Rt->GetWorldCorners(C);
     const glm::vec2 At = lf::ui::Canvas::RootFor(O)->WorldToScreen((C[0] + C[2]) * 0.5f);
     driver_->Touch(lf::TouchPhase::Began, At);
-    driver_->Step(1);
+    StepFrame();
     driver_->Touch(lf::TouchPhase::Ended, At);
+    StepFrame();
+}
+
+void ContentServerFixture::StepFrame() {
     driver_->Step(1);
 }
 

@@ -78,7 +78,10 @@ class ContentServerFixture : public ::testing::Test {
     // Steps frames (real time passes) until Pred or the time limit.
     bool StepUntil(const std::function<bool()>& Pred, double Seconds = 10.0);
     void StepFor(double Seconds);
+    // A tap: the touch begins in one frame and ends in the next (both through StepFrame).
     void Tap(lf::SceneObject& O);
+    // One frame of the game; a fixture that times frames overrides it.
+    virtual void StepFrame();
 
     static bool OnScene(const std::string& Name);
     static std::vector<std::string> Downloaded();

@@ -569,6 +569,12 @@ void TQDataManager::InitData() {
 }
 
 lf::Routine TQDataManager::DoInitData() {
+    // The last step starts in a frame of its own (the store of the last file ends in this one), once the
+    // pictures read ahead are in: the loading screen goes on meanwhile, and the first frames of what
+    // follows find them loaded.
+    do {
+        co_await lf::NextFrame{};
+    } while (Report.IsReadingAhead && Report.IsReadingAhead());
     const StepClock::time_point Since = StepClock::now();
     if (Report.MasterDataStored) Report.MasterDataStored();
     if (Report.IsMasterCached && !Report.IsMasterCached() && lf::db::IsStorageTrouble(storageTrouble_)) {

@@ -60,6 +60,10 @@ class TQDataManager : public TQSingleton<TQDataManager> {
         std::function<void()> MasterDataStored;
         // The game is initialised (the first step of OnInitDataFinished, before the phase turns "ready").
         std::function<void()> InitDataFinished;
+        // Whether the game is still reading ahead what its first screens show (pictures decoded on a
+        // worker): start-up's last step waits for it, so that the screen or stage that follows reads none
+        // in its first frames.
+        std::function<bool()> IsReadingAhead;
         // A failure of the sequence (a download, the server time, a file that cannot be read): the popup
         // with Title and Button, whose Retry goes on as the failure requires.
         std::function<void(const std::string& Title, const std::string& Button, std::function<void()> Retry)>

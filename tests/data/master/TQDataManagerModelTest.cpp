@@ -119,5 +119,5 @@ TEST(TQDataManagerModelTest, ATableWithABadRowKeepsTheRowsBeforeIt) {
         "VALUES (500, 'not a number', 'null', 'null', 'null', 'null')");
     std::vector<LevelEntity> Levels;
     Data.GetAllEntityDataList(Levels, "level");
-    EXPECT_EQ(Levels.size(), 3u);  // the three published levels, then the walk stops
+    EXPECT_EQ(Levels.size(), 5u);  // the five published levels, then the walk stops
 }

@@ -176,16 +176,22 @@ TEST_F(StarterContent, IsValidCompleteAndItsManifestIsCurrent) {
         << "content/ changed since content/manifest.json: run linefuse-publish content --check --bump";
 }
 
-TEST_F(StarterContent, ThreeLevelsOfTwentyStagesNumberedOnAcrossTheGame) {
+TEST_F(StarterContent, LevelsOfTwentyStagesNumberedOnAcrossTheGame) {
+    // Level L holds stages 20 (L - 1) + 1 ... 20 L, without a hole; levels 1-3 are complete, the newer
+    // ones fill up from their first stage.
     std::map<int, std::vector<int>> ByLevel;
     for (const auto& R : Rows("stage"))
         ByLevel[R.Values["level"].get<int>()].push_back(R.Values["stage_id"].get<int>());
-    ASSERT_EQ(ByLevel.size(), 3u);
-    int Next = 1;
+    std::set<int> Levels;
+    for (const auto& R : Rows("level")) Levels.insert(R.Values["level"].get<int>());
+    EXPECT_EQ(Levels, (std::set<int>{1, 2, 3, 4, 5}));
+    for (int Level = 1; Level <= 3; ++Level) EXPECT_EQ(ByLevel[Level].size(), 20u) << "level " << Level;
     for (auto& [Level, Stages] : ByLevel) {
+        EXPECT_TRUE(Levels.count(Level)) << "level " << Level;
         std::sort(Stages.begin(), Stages.end());
-        ASSERT_EQ(Stages.size(), 20u) << "level " << Level;
-        for (int S : Stages) EXPECT_EQ(S, Next++);
+        EXPECT_LE(Stages.size(), 20u) << "level " << Level;
+        int Next = 20 * (Level - 1) + 1;
+        for (int S : Stages) EXPECT_EQ(S, Next++) << "level " << Level;
     }
     // The first stage opens with its hint shown; every stage and level is available now.
     int Hinted = 0;
@@ -269,11 +275,19 @@ TEST_F(StarterContent, HintLinesOfAStageNeverCrossEachOther) {
 }
 
 TEST_F(StarterContent, EveryLevelHasFourDistinctColours) {
-    ASSERT_EQ(Rows("stage_color").size(), 3u);
+    // One colour row per level; no colour is used twice, within a level or across levels.
+    ASSERT_EQ(Rows("stage_color").size(), Rows("level").size());
+    std::set<int> Levels;
+    for (const auto& R : Rows("level")) Levels.insert(R.Values["level"].get<int>());
+    std::set<std::string> All;
     for (const auto& R : Rows("stage_color")) {
+        EXPECT_TRUE(Levels.count(R.Values["level"].get<int>())) << "colour row " << R.Values["id"];
         std::set<std::string> Colours;
-        for (const char* C : {"color1", "color2", "color3", "color4"})
+        for (const char* C : {"color1", "color2", "color3", "color4"}) {
             Colours.insert(R.Values[C].get<std::string>());
+            EXPECT_TRUE(All.insert(R.Values[C].get<std::string>()).second)
+                << "level " << R.Values["level"] << ": " << R.Values[C] << " is another level's colour";
+        }
         EXPECT_EQ(Colours.size(), 4u);
     }
 }

@@ -49,9 +49,9 @@ TEST_F(LevelSelectPresenterTest, FirstVisitShowsTheCardsDotsGemsAndTheLanguagePo
     LevelSelectPresenter* p = Presenter();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(GM::I()->MakerData->IsHintMode);
-    ASSERT_EQ(p->LevelList.size(), 3u);
+    ASSERT_EQ(p->LevelList.size(), 5u);
     // One copy per level after the template; level 1 open, level 2 locked.
-    EXPECT_EQ(p->PageContent->Object().ChildCount(), 4);
+    EXPECT_EQ(p->PageContent->Object().ChildCount(), 6);
     CellLevel* one = Card(1);
     CellLevel* two = Card(2);
     ASSERT_TRUE(one && two);
@@ -62,12 +62,12 @@ TEST_F(LevelSelectPresenterTest, FirstVisitShowsTheCardsDotsGemsAndTheLanguagePo
     EXPECT_FLOAT_EQ(two->LevelBgImage->Tint.a, two->UnLockRate);
     EXPECT_EQ(one->StageStartText->GetText(), "001");
     EXPECT_EQ(two->StageStartText->GetText(), "021");
-    // Ten dots in the row: seven hidden, the row moved 7 x 20 to the right, still shown.
+    // Ten dots in the row: five hidden, the row moved 5 x 20 to the right, still shown.
     int shown = 0;
     for (lf::SceneObject* d : p->Pager->Children()) shown += d->ActiveSelf();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 5);
     EXPECT_FLOAT_EQ(p->Pager->GetComponent<lf::ui::RectTransform>()->AnchoredPosition().x,
-                    -20.0f * TitleScene::DOT_COUNT + 7 * 20.0f);
+                    -20.0f * TitleScene::DOT_COUNT + 5 * 20.0f);
     EXPECT_TRUE(p->Pager->ActiveSelf());
     EXPECT_EQ(p->GemText->GetText(), "007");
     // The language popup, opened as every popup is (its sound and show clip): the first tap chooses and
@@ -102,18 +102,18 @@ TEST_F(LevelSelectPresenterTest, ATappedLockedCardPagesToItAndExplainsTheUnlockO
     SetParam("count_of_unlock_level", 5);
     SVC::Stage().CurrentPageIndex = 0;
     OpenTitle();
-    // The last level (3) sits left of level 1 (the ring wraps); a tap on its visible edge pages left.
-    CellLevel* two = Card(3);
+    // The last level (5) sits left of level 1 (the ring wraps); a tap on its visible edge pages left.
+    CellLevel* two = Card(5);
     ASSERT_NE(two, nullptr);
     Tap({20, 568});
-    EXPECT_EQ(SVC::Stage().CurrentPageIndex, 2);
+    EXPECT_EQ(SVC::Stage().CurrentPageIndex, 4);
     ASSERT_TRUE(two->LockPopup);
     EXPECT_EQ(two->LockPopup->Title()->GetText(), GM::I()->GetWord("unlock_level_popup_title"));
     EXPECT_EQ(two->LockPopup->Description()->GetText(),
-              CellLevel::LockDescription(GM::I()->GetWord("unlock_level_popup_description"), 3, 5));
+              CellLevel::LockDescription(GM::I()->GetWord("unlock_level_popup_description"), 5, 5));
     EXPECT_NE(two->LockPopup->Description()->GetText().find("5"), std::string::npos);
     Step(60);
-    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 2);
+    EXPECT_EQ(Presenter()->PageControl->CurrentPage.Value(), 4);
     // Close it; the same card ignores further taps during this visit.
     two->LockPopup->CloseButton()->OnClick.Invoke();
     Step(60);
@@ -176,7 +176,7 @@ TEST_F(LevelSelectPresenterTest, PageChangesCrossFadeFromThePageBeingLeftAndCycl
     OpenTitle();
     LevelSelectPresenter* p = Presenter();
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->BgList.size(), 3u);
+    ASSERT_EQ(p->BgList.size(), 5u);
     ASSERT_TRUE(p->Hue);
     EXPECT_EQ(p->Hue.Get(), p->BgList[0]->GetComponent<UIHue>());
     const float h0 = p->Hue->hue;
@@ -232,13 +232,15 @@ TEST_F(LevelSelectPresenterTest, ASwipePagesTheCarouselAndWrapsPastTheLastLevel)
     EXPECT_EQ(SVC::Stage().CurrentPageIndex, 1);
     EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -TitleScene::PAGE_WIDTH, 1.0f);
     EXPECT_TRUE(p->BgList[1]->ActiveSelf());
-    swipe(560, 160, 12);  // a quick flick: the last level
-    EXPECT_EQ(p->PageControl->CurrentPage.Value(), 2);
-    EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -2 * TitleScene::PAGE_WIDTH, 1.0f);
+    for (int page = 2; page <= 4; ++page) {  // quick flicks, one page each, up to the last level
+        swipe(560, 160, 12);
+        EXPECT_EQ(p->PageControl->CurrentPage.Value(), page);
+        EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -page * TitleScene::PAGE_WIDTH, 1.0f);
+    }
     swipe(560, 160, 12);  // and past it: the first again, one page on
     EXPECT_EQ(p->PageControl->CurrentPage.Value(), 0);
     EXPECT_EQ(SVC::Stage().CurrentPageIndex, 0);
-    EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -3 * TitleScene::PAGE_WIDTH, 1.0f);
+    EXPECT_NEAR(p->PageScrollView->AnchoredPosition(), -5 * TitleScene::PAGE_WIDTH, 1.0f);
     // Every copy still shows its level: a swipe is no tap.
     EXPECT_EQ(SceneName(), GlobalSceneName::Title);
     EXPECT_FALSE(Card(2)->LockPopup);
