@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -117,7 +118,10 @@ class CrashConsistencyTest : public DaoFixture {
 
 TEST_F(CrashConsistencyTest, KilledWhileSavingTheFileHoldsTheLastOrTheInterruptedSave) {
     std::mt19937 Rng(20261222);
-    std::uniform_int_distribution<int> DelayUs(0, 12000);
+    // The kill falls at a random moment within the window; a window in which no save finishes is widened
+    // (up to 0.2 s), so that on a slow or loaded machine kills still fall between saves as well as inside
+    // them.
+    int WindowUs = 12000;
     int Expected = 0;  // the save the file held before this child started
     int KilledMidRun = 0;
     for (int Round = 0; Round < 200; ++Round) {
@@ -140,7 +144,8 @@ TEST_F(CrashConsistencyTest, KilledWhileSavingTheFileHoldsTheLastOrTheInterrupte
         int Ready = 0;
         ASSERT_EQ(read(Pipe[0], &Ready, sizeof Ready), static_cast<ssize_t>(sizeof Ready));
         ASSERT_EQ(Ready, -1);
-        std::this_thread::sleep_for(std::chrono::microseconds(DelayUs(Rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, WindowUs)(Rng)));
         kill(Child, SIGKILL);
         int Status = 0;
         waitpid(Child, &Status, 0);
@@ -158,11 +163,13 @@ TEST_F(CrashConsistencyTest, KilledWhileSavingTheFileHoldsTheLastOrTheInterrupte
         ASSERT_TRUE(Stored == Finished || Stored == Finished + 1)
             << "round " << Round << ": the file holds save " << Stored << ", the last finished save was "
             << Finished;
+        if (Finished == First - 1) WindowUs = std::min(WindowUs * 5 / 4, 200000);
         Expected = Stored;
     }
     EXPECT_EQ(KilledMidRun, 200);
     // Kills fall both between and inside saves; on a loaded machine fewer saves finish in the window.
-    EXPECT_GT(Expected, 20) << "the children should have finished saves between the kills";
+    EXPECT_GT(Expected, 20) << "the children should have finished saves between the kills (last window "
+                            << WindowUs << " us)";
 }
 
 }  // namespace
