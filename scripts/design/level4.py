@@ -292,6 +292,75 @@ def s73():
     return s
 
 
+@stage(74)
+def s74():
+    # Two levers face to face: each ball drops on the inner arm of its own balanced line, and both lines
+    # tip inwards, into the one cup in the middle where both partners wait.
+    s = stagekit.Stage()
+    s.floor()
+    for side, group in ((-1, 1), (1, 2)):
+        slab(s, 3.1 * side, 2.5, 1.75 * side, 2.2)   # each ball's shelf, down towards the middle
+        s.ball(2.85 * side, 2.7, group)
+        s.wall(1.15 * side, 0.6, 2.9)                # it drops beside this wall
+        s.block(2.15 * side, -0.6, 0.3, 0.3)         # the lever's peg
+        s.block(2.95 * side, -0.95, 0.3, 0.3)        # stops under both arms
+        s.block(1.25 * side, -0.95, 0.3, 0.3)
+    s.cup(0.0, -2.4, 1.3, 0.9)
+    s.ball(0.24, -2.65, 1)                       # each partner on the far side: the balls cross as they land
+    s.ball(-0.24, -2.65, 2)
+    s.stroke(20, [(-3.05, -0.3), (-2.35, -0.3), (-1.65, -0.3), (-1.05, -0.3)])
+    s.stroke(30, [(3.05, -0.3), (2.35, -0.3), (1.65, -0.3), (1.05, -0.3)])
+    return s
+
+
+@stage(75)
+def s75():
+    # Over the kerb and into the square: with a ramp over the kerb the red ball lands on the lower ledge,
+    # pushes the blue square off its end into the cup and drops in after it.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 2.9, 0.2, 1.44)                # the road, down to the right
+    s.ball(-2.8, 3.05, 1)
+    s.block(0.05, 1.65, 0.3, 0.55)               # the kerb at the road's end
+    slab(s, 0.6, 0.75, 2.1, 0.43)                # the lower ledge
+    s.square(1.95, 0.68, 2, rot=-12)
+    s.cup(2.35, -1.6, 1.4, 0.9)
+    s.ball(1.95, -1.85, 1)
+    s.square(2.75, -1.87, 2)
+    s.wall(3.1, -2.05, 2.0)
+    s.stroke(20, [(-0.75, 2.0), (-0.15, 2.1), (0.45, 2.2)])
+    return s
+
+
+@stage(76)
+def s76():
+    # Kept apart, and over the kerb: as in the shaft before, the red ball must be caught on its way; now
+    # the blue ball also needs a ramp over the kerb at its shelf's end.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 1.3, -1.0, 0.6)                # the red ball's shelf: short and steep
+    s.ball(-2.8, 1.45, 1)
+    slab(s, 3.1, 2.5, 0.7, 1.3)                  # the blue ball's shelf, with a kerb at its end
+    s.ball(2.8, 2.7, 2)
+    s.block(0.85, 1.55, 0.3, 0.5)
+    s.wall(0.0, -0.5, 1.0)                       # each ball drops off its side of this wall
+    slab(s, -1.5, -1.5, -0.52, -2.2, h=0.2)      # the funnel over the shaft
+    slab(s, 1.5, -1.5, 0.52, -2.2, h=0.2)
+    s.wall(-0.38, -4.4, -2.3, w=0.16)            # the shaft: one ball wide
+    s.wall(0.38, -4.4, -2.3, w=0.16)
+    s.ball(0.0, -4.15, 2)
+    s.cup(-2.35, -3.2, 1.3, 0.9)
+    s.ball(-2.55, -3.45, 1)
+    s.wall(-3.1, -3.4, 0.6)
+    s.wall(3.1, -1.0, 1.6)
+    s.wall(0.0, 1.0, 2.2)                        # the blue ball flies off the kerb into this wall
+    s.block(-2.2, -1.65, 0.5, 0.2)               # pegs for the catching line's ends
+    s.block(-0.2, -1.3, 0.2, 0.2)
+    s.stroke(20, [(-0.05, -1.05), (-0.8, -1.18), (-1.6, -1.32), (-2.35, -1.45)])
+    s.stroke(30, [(1.75, 1.98), (1.25, 1.9), (0.75, 1.95)])
+    return s
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
