@@ -361,6 +361,28 @@ def s76():
     return s
 
 
+@stage(77)
+def s77():
+    # Over the belt and into the square: a line carries the red ball over the belt that runs back; on the
+    # ledge beyond it pushes the blue square off into the cup and follows it; the yellow pair meets alone.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 1.4, -1.2, 0.6)                # the road, down to the right
+    s.ball(-2.8, 1.5, 1)
+    s.belt(-0.05, 0.0, 1.5, -1.2)                 # running to the left, into the gap
+    s.block(1.35, 0.15, 1.1, 0.3)                # the ledge beyond the belt
+    s.square(1.72, 0.51, 2)
+    s.cup(2.35, -1.1, 1.5, 0.9)
+    s.square(1.9, -1.34, 2)
+    s.ball(2.75, -1.35, 1)
+    s.wall(3.1, -1.55, 1.4)
+    s.cup(-1.6, -3.4, 1.4, 0.9)                  # the yellow pair meets by itself
+    s.ball(-1.8, -3.65, 3)
+    s.ball(-1.4, -3.65, 3)
+    s.stroke(20, [(-1.6, 0.86), (-0.7, 0.75), (0.2, 0.64), (1.1, 0.53)])
+    return s
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
