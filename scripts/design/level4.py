@@ -383,6 +383,32 @@ def s77():
     return s
 
 
+@stage(78)
+def s78():
+    # Both ways into one cup: a steep line slides the blue square in from the left, a lever tips the red
+    # ball in from the right; the yellow pair below meets by itself.
+    s = stagekit.Stage()
+    s.floor()
+    s.square(-2.3, 1.4, 2)
+    s.block(-2.95, -0.55, 0.5, 0.3)              # the shelf under the chute's top
+    s.block(-1.05, -2.15, 0.9, 0.3)              # the ledge the chute's foot stands on, against the cup
+    s.cup(0.4, -2.4, 1.8, 0.9)
+    s.square(0.3, -2.64, 2)
+    s.ball(0.95, -2.65, 1)
+    slab(s, 3.1, 2.4, 2.1, 2.1)                  # the red ball's shelf, down to the left
+    s.ball(2.85, 2.6, 1)
+    s.wall(1.45, 0.4, 2.8)                       # it drops beside this wall
+    s.block(2.3, -1.2, 0.3, 0.3)                 # the lever's peg
+    s.block(1.65, -1.5, 0.3, 0.3)                # stops under both arms
+    s.block(2.95, -1.5, 0.3, 0.3)
+    s.cup(2.2, -3.8, 1.4, 0.9)                   # the yellow pair meets by itself
+    s.ball(2.0, -4.05, 3)
+    s.ball(2.4, -4.05, 3)
+    s.stroke(20, [(-2.85, 0.00), (-2.31, -0.45), (-1.78, -0.90), (-1.24, -1.35), (-0.70, -1.80)])
+    s.stroke(30, [(3.05, -0.9), (2.55, -0.9), (2.05, -0.9), (1.55, -0.9)])
+    return s
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
