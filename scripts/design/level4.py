@@ -409,6 +409,34 @@ def s78():
     return s
 
 
+@stage(79)
+def s79():
+    # Three lines for two shapes: the red ball crosses the belt on one line and comes back under it on
+    # another; a third, steep one slides the blue square down into the same cup.
+    s = stagekit.Stage()
+    s.floor()
+    slab(s, -3.1, 2.6, -1.2, 1.8)                # the road, down to the right
+    s.ball(-2.8, 2.7, 1)
+    s.belt(0.1, 1.2, 2.0, -1.2)                  # running to the left, into the gap
+    s.block(1.35, 1.65, 0.3, 0.3)                # the post beyond the belt
+    s.wall(2.3, 0.6, 2.6)                        # the ball flies into this wall and drops
+    s.block(2.5, -0.6, 0.3, 0.3)                 # the lever's peg
+    s.block(1.55, -0.95, 0.3, 0.3)               # stops under both arms
+    s.block(2.95, -0.95, 0.3, 0.3)
+    s.cup(0.45, -2.4, 1.6, 0.9)
+    s.ball(0.0, -2.65, 1)
+    s.square(0.65, -2.64, 2)
+    s.square(-2.2, 1.0, 2)                       # the blue square floats under the road
+    s.block(-3.0, -0.3, 0.4, 0.3)                # the shelf under the steep line's top
+    s.block(-0.775, -2.15, 0.85, 0.3)            # the ledge its foot stands on, against the cup
+    s.wall(3.15, -1.0, 0.4, w=0.1)
+    s.stroke(20, [(-2.90, 0.17), (-2.31, -0.32), (-1.72, -0.81), (-1.14, -1.31), (-0.55, -1.80)])
+    s.stroke(32, [(-1.55, 2.05), (-0.55, 2.03), (0.45, 2.01), (1.45, 1.99)])
+    s.stroke(44, [(1.3, -0.3), (1.95, -0.3), (2.6, -0.3), (3.05, -0.3)])
+    return s
+
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
