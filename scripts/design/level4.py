@@ -437,6 +437,38 @@ def s79():
 
 
 
+@stage(80)
+def s80():
+    # Two shapes, two devices, one crowded board: the hooks throw the blue square onto a steep line across
+    # the board; under that line a lever tips the red ball into its cup; the yellow pair meets alone.
+    s = stagekit.Stage()
+    s.floor()
+    s.hook(0.6, 2.0, 3.6, 0.8)
+    s.square(1.6, 2.4, 2)
+    s.wall(2.75, 2.0, 2.9)
+    s.block(-2.6, 0.55, 0.8, 0.3)                # the shelf under the chute's top
+    s.block(0.95, -2.5, 1.0, 0.3)                # the ledge the chute's foot stands on, against the cup
+    s.cup(2.25, -2.75, 1.3, 0.9)
+    s.square(2.5, -2.99, 2)
+    s.wall(3.1, -3.2, -1.0)
+    s.wall(-3.1, -2.6, 2.6)
+    slab(s, -2.95, -0.2, -1.75, -0.45)           # the red ball's shelf, under the steep line
+    s.ball(-2.75, 0.0, 1)
+    s.wall(-1.1, -1.8, -0.25)                    # it drops beside this wall
+    s.block(-1.95, -3.2, 0.3, 0.3)               # the lever's peg
+    s.block(-2.75, -3.5, 0.3, 0.3)               # stops under both arms
+    s.block(-1.15, -3.5, 0.3, 0.3)
+    s.cup(-0.3, -3.95, 1.1, 0.9)
+    s.ball(-0.15, -4.2, 1)
+    s.cup(1.6, -3.95, 1.2, 0.9)                  # the yellow pair meets by itself
+    s.ball(1.4, -4.2, 3)
+    s.ball(1.8, -4.2, 3)
+    s.stroke(20, [(-2.9, 1.42), (-2.70, 1.25), (-2.10, 0.75), (-1.50, 0.25), (-0.90, -0.25), (-0.30, -0.75), (0.30, -1.25), (0.90, -1.75), (1.50, -2.25)])
+    s.stroke(40, [(-2.75, -2.9), (-2.1, -2.9), (-1.45, -2.9), (-0.95, -2.9)])
+    return s
+
+
+
 def main(argv):
     chosen = [int(a) for a in argv] or sorted(STAGES)
     for n in chosen:
