@@ -97,7 +97,7 @@ def s64():
     s.floor()
     slab(s, -3.1, 2.3, 0.5, 0.74)                # the road, down to the right
     s.ball(-2.8, 2.45, 1)
-    s.block(0.35, 0.88, 0.3, 0.4)                  # the kerb at the road's end
+    s.block(0.35, 0.95, 0.3, 0.55)               # the kerb at the road's end, higher than a ball can jump
     s.cup(2.0, -1.3, 1.5, 0.9)
     s.ball(2.4, -1.55, 1)
     s.wall(3.1, -1.75, 1.6)
