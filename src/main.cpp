@@ -21,6 +21,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "scenes/DemoScene.h"
+#include "scenes/DocumentScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/InGameScene.h"
 #include "scenes/LoadingScene.h"
@@ -37,6 +38,10 @@
 
 namespace {
 constexpr const char* kStartScene = LoadingScene::Name;
+// The board's shapes (width / height): from the tallest phones to the 640 x 1136 design. A window of
+// another shape (a landscape one, a square one) shows the board in its middle between bars.
+constexpr float kNarrowestBoard = 9.0f / 21.0f;
+constexpr float kWidestBoard = 640.0f / 1136.0f;
 
 void RegisterScenes() {
     LoadingScene::Register();
@@ -44,6 +49,7 @@ void RegisterScenes() {
     StageSelectScene::Register();
     InGameScene::Register();
     SettingScene::Register();
+    DocumentScene::Register();
     SharePopupTemplate::Register();
     GamePopupTemplates::Register();
     DemoScene::Register();
@@ -109,7 +115,8 @@ bool HoldDataFolder(const lf::app::Options& opt) {
                  "changes nothing\n",
                  folder.string().c_str());
     if (!opt.Headless)
-        lf::app::ShowMessageBox("Linefuse", GlobalWord::In(GlobalWord::DataInUseWord, GlobalWord::SystemLanguage()));
+        lf::app::ShowMessageBox("Linefuse",
+                                GlobalWord::In(GlobalWord::DataInUseWord, GlobalWord::SystemLanguage()));
     return false;
 }
 
@@ -159,6 +166,8 @@ int main(int argc, char** argv) {
     if (opt.Headless) {
         lf::app::HeadlessConfig cfg;
         cfg.Dt = opt.Dt;
+        cfg.MinBoardAspect = kNarrowestBoard;
+        cfg.MaxBoardAspect = kWidestBoard;
         if (opt.Width > 0) {
             cfg.Width = opt.Width;
             cfg.Height = opt.Height;
@@ -199,9 +208,13 @@ int main(int argc, char** argv) {
 
     lf::app::AppConfig cfg;
     cfg.Headless = false;
+    cfg.MinBoardAspect = kNarrowestBoard;
+    cfg.MaxBoardAspect = kWidestBoard;
+    cfg.KeepWindowPlacement = true;  // the size the player gave the window, for the next run
     if (opt.Width > 0) {
         cfg.WindowWidth = opt.Width;
         cfg.WindowHeight = opt.Height;
+        cfg.WindowSizeGiven = true;
     }
     lf::app::App app(cfg);
     app.Start(scene);

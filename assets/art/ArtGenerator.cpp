@@ -1,4 +1,5 @@
-// Paints the game's pictures into the resource folder at build time: the six level artworks and
+// Paints the game's pictures into the resource folder at build time: the six level artworks (illustrated
+// scenes, LevelScenes.h) and
 // label plates, the language buttons, the star icon sheet, and the popup and cell backgrounds.
 // Deterministic: the same build writes the same pictures.
 //
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelScenes.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Texture.h"
 
@@ -42,17 +44,6 @@ struct Rng {
     }
 };
 
-Color Gradient3(const Palette& p, float t) {
-    Color a = Color::FromHex(p.top), b = Color::FromHex(p.middle), c = Color::FromHex(p.bottom);
-    return t < 0.5f ? Color::Lerp(a, b, t * 2) : Color::Lerp(b, c, (t - 0.5f) * 2);
-}
-
-void FillAll(Texture& t, const std::function<Color(float, float)>& f) {
-    for (int y = 0; y < t.Height(); ++y)
-        for (int x = 0; x < t.Width(); ++x) t.SetPixel(x, y, f(x + 0.5f, y + 0.5f));
-    t.MarkChanged();
-}
-
 bool Save(const Texture& t, const std::filesystem::path& dir, const std::string& name) {
     auto file = dir / (name + ".png");
     if (!t.SavePng(file.string())) {
@@ -62,52 +53,10 @@ bool Save(const Texture& t, const std::filesystem::path& dir, const std::string&
     return true;
 }
 
-// A full-screen level artwork: a diagonal three-colour gradient, two soft light waves and drifting
-// bokeh circles.
+// A full-screen level artwork: the level's illustrated scene (LevelScenes).
 std::unique_ptr<Texture> LevelArt(int level) {
     const Palette& p = kLevels[level];
-    const int w = 640, h = 1136;
-    auto owned = std::make_unique<Texture>(w, h);
-    Texture& t = *owned;
-    float angle = 0.35f + 0.12f * level;
-    V2 dir(std::sin(angle), std::cos(angle));
-    float span = std::fabs(dir.x) * w + std::fabs(dir.y) * h;
-    FillAll(t, [&](float x, float y) {
-        float g = (x * dir.x + y * dir.y) / span;
-        g = std::clamp(g, 0.0f, 1.0f);
-        return Gradient3(p, g);
-    });
-    Color accent = Color::FromHex(p.accent);
-    // Waves: broad bands of lighter colour that bend across the picture.
-    for (int k = 0; k < 2; ++k) {
-        float base = h * (0.38f + 0.28f * k), amp = 46.0f + 18 * k, freq = 0.006f + 0.002f * (level % 3),
-              phase = level * 1.3f + k;
-        paint::Fill(
-            t,
-            [&](V2 q) {
-                float c = base + std::sin(q.x * freq + phase) * amp;
-                return std::fabs(q.y - c) - (60.0f - 16 * k);
-            },
-            [&](V2 q) {
-                float c = base + std::sin(q.x * freq + phase) * amp;
-                float d = std::fabs(q.y - c) / (60.0f - 16 * k);
-                return accent.WithAlpha(0.13f * (1 - d * d));
-            });
-    }
-    Rng rng{static_cast<std::uint32_t>(1234 + level * 977)};
-    for (int i = 0; i < 26; ++i) {
-        V2 c(rng.Next() * w, rng.Next() * h);
-        float r = 14 + rng.Next() * rng.Next() * 90;
-        float a = 0.05f + rng.Next() * 0.12f;
-        paint::Fill(
-            t, [&](V2 q) { return paint::Circle(q, c, r); },
-            [&](V2 q) {
-                float d = paint::Length(q - c) / r;
-                return accent.WithAlpha(
-                    a * (0.55f + 0.45f * d));  // slightly brighter rim, like out-of-focus light
-            });
-    }
-    return owned;
+    return art::PaintLevelScene(level, art::Palette{p.top, p.middle, p.bottom, p.accent});
 }
 
 // A label plate for the level number: a pill in the level's deeper colours with a light rim.

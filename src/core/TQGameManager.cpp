@@ -10,7 +10,6 @@
 #include "game/GimmickManager.h"
 #include "platform/app/HeadlessReport.h"
 #include "platform/app/Time.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/io/PreferenceStore.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Templates.h"
@@ -30,6 +29,8 @@
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupMasterLoadError.h"
+#include "ui/screens/BackNavigation.h"
+#include "ui/screens/LinkOpener.h"
 #include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQTimer.h"
@@ -56,6 +57,8 @@ void TQGameManager::OnCreate() {
         return;
     }
     WireHooks();
+    // Escape and a phone's back key lead back for the whole run.
+    if (!Object().GetComponent<BackNavigation>()) Object().AddComponent<BackNavigation>();
 }
 
 void TQGameManager::OnDestroy() {
@@ -167,7 +170,10 @@ void TQGameManager::ShowForceUpdatePopup(const std::string& Link) {
     Popup->SetSortingOrder(ToInt(GlobalSortOrder::AlertPopup));
     lf::Handle<PopupCommon> Self(Popup);
     Popup->OkEvent = [Self, Link] {
-        lf::app::UrlOpener::Open(Link);
+        // The word table may not exist yet: the message when no browser opens is a built-in text.
+        const int Language = GD::I() ? GD::I()->BuiltInLanguage() : GlobalWord::SystemLanguage();
+        LinkOpener::Open(Link, GlobalWord::In(GlobalWord::LinkErrorTitleWord, Language),
+                         GlobalWord::In(GlobalWord::LinkErrorDescriptionWord, Language));
         if (PopupCommon* P = Self.Get()) P->ReleaseOk();  // the popup stays; the button works again
     };
     Popup->NoEvent = [] {};

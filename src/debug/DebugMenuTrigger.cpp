@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "debug/DebugList.h"
 #include "debug/DebugMenuRoot.h"
 #include "debug/DebugTemplates.h"
 #include "platform/app/App.h"
@@ -11,8 +12,14 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sdk/AdOverlay.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "ui/screens/BackNavigation.h"
 #include "ui/widgets/UiKit.h"
+
+static_assert(DebugMenuTrigger::SortingOrder > lf::sdk::AdOverlay::SortingOrder,
+              "the tester's menu is drawn over the advertising overlay");
 
 namespace {
 
@@ -56,6 +63,17 @@ DebugMenuTrigger* DebugMenuTrigger::InstallAlways() {
     lf::SceneManager::DontDestroyOnLoad(&root->Object());
     auto* trigger = root->Object().AddComponent<DebugMenuTrigger>();
     Current() = lf::Handle<DebugMenuTrigger>(trigger);
+    // While the menu is open, the way back closes its top window (a sub-list, else the menu).
+    BackNavigation::Intercept = [] {
+        DebugMenuTrigger* t = Instance();
+        DebugMenuRoot* menu = t ? t->Menu() : nullptr;
+        if (!menu) return false;
+        DebugList* top = nullptr;
+        for (DebugList* l : menu->Object().GetComponentsInChildren<DebugList>(false))
+            if (!l->Object().IsDestroying()) top = l;
+        if (top && top->BtnClose) top->BtnClose->OnClick.Invoke();
+        return true;
+    };
     return trigger;
 }
 

@@ -15,7 +15,9 @@ class DebugMenuTrigger : public lf::Component {
   public:
     static constexpr float LongPressSeconds = 1.0f;
     static constexpr float CornerFraction = 0.15f;
-    static constexpr int SortingOrder = 4000;  // over loading screens and alerts
+    // Over everything the game draws, the advertising overlay's banners included (a result's 300 x 250
+    // banner must not cover the menu the tester opened).
+    static constexpr int SortingOrder = 33000;
 
     // In a run started with --debug: registers the debug templates and creates the trigger, at once when
     // the engine is running, else right after the first scene load (so main() may call it before the

@@ -169,7 +169,7 @@ void Build(lf::Scene&) {
             "<color=#F7C948>Level 3</color>  <sprite=\"icon_star\" index=0><sprite=\"icon_star\" index=1>"
             "<sprite=\"icon_star\" index=2><sprite=\"icon_star\" index=3><sprite=\"icon_star\" index=4>"
             "<sprite=\"icon_star\" index=5> <size=150%>12</size>/<color=#9FE7FF>30</color> <b>raw</b>",
-            {-2.95f, -3.95f}, 0.3f, Color::White());
+            {-2.95f, -3.95f}, 0.28f, Color::White());
 
     // A stage number filled with a level artwork.
     {
@@ -184,11 +184,12 @@ void Build(lf::Scene&) {
                                     lf::ResourceRegistry::Find<lf::Texture>("Images/level_gra_04"));
     }
 
-    // A picture and its hue-shifted copy.
+    // A picture and its hue-shifted copy, both inside the board's width (each plate is 1.32 wide).
     {
-        auto* a = AddSprite(root, "Images/level_label_01", {1.2f, -4.85f}, {0.55f, 0.55f}, Color::White(), 5);
+        auto* a =
+            AddSprite(root, "Images/level_label_01", {0.92f, -4.85f}, {0.55f, 0.55f}, Color::White(), 5);
         auto* b =
-            AddSprite(root, "Images/level_label_01", {2.55f, -4.85f}, {0.55f, 0.55f}, Color::White(), 5);
+            AddSprite(root, "Images/level_label_01", {2.32f, -4.85f}, {0.55f, 0.55f}, Color::White(), 5);
         b->SetSharedMaterial(lf::ResourceRegistry::Find<lf::Material>("Materials/HsvUI"));
         b->GetMaterial().SetFloat("_Hue", 150);
         for (auto* r : {a, b}) {
@@ -196,7 +197,7 @@ void Build(lf::Scene&) {
                                   lf::render::TextAlign::MiddleCenter, 12);
             label->FontFamily = lf::ResourceRegistry::Find<lf::Font>("Fonts/NotoSansCJK-Bold");
         }
-        AddText(root, "hue +150°", {2.55f, -5.38f}, 0.17f, Color(1, 1, 1, 0.75f),
+        AddText(root, "hue +150°", {2.32f, -5.38f}, 0.17f, Color(1, 1, 1, 0.75f),
                 lf::render::TextAlign::MiddleCenter);
     }
 

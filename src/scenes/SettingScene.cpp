@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/DocumentScene.h"
 #include "scenes/ui/GamePopupTemplates.h"
 #include "ui/screens/SettingPresenter.h"
 #include "ui/widgets/SafeAreaBounds.h"
@@ -89,6 +90,7 @@ lf::ui::Button* Link(SceneObject* parent, const std::string& name, float y, lf::
 
 void Build(lf::Scene&) {
     GamePopupTemplates::Register();
+    DocumentScene::Register();  // where the policy and the licences are read
 
     auto* cameraObject = SceneObject::Create("Main Camera");
     cameraObject->GetTransform().SetPosition(glm::vec3(0, 0, -10));

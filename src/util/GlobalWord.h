@@ -69,6 +69,19 @@ struct GlobalWord {
                                                                            : Text[English];
     }
 
+    // A page (the store's, for a required update) that could not be handed to a browser: the message's
+    // title and the line before the address (the same texts as the word rows "link_error_popup_title" and
+    // "link_error_popup_description", for the moments before the word table exists).
+    static constexpr Texts LinkErrorTitleWord = {"ページを開けませんでした", "The page could not be opened",
+                                                 "無法開啟網頁", "无法打开网页", "페이지를 열 수 없습니다"};
+    static constexpr Texts LinkErrorDescriptionWord = {
+        "このパソコンではブラウザを開けませんでした。次のアドレスをブラウザに入力してください。",
+        "No web browser could be opened on this computer. Please enter this address in a browser.",
+        "這台電腦無法開啟瀏覽器。請在瀏覽器中輸入以下網址。",
+        "这台电脑无法打开浏览器。请在浏览器中输入以下网址。",
+        "이 컴퓨터에서 브라우저를 열 수 없습니다. 브라우저에 다음 주소를 입력해 주세요.",
+    };
+
     // A master file that downloaded but cannot be read: the popup's text and button and the loading
     // screen's line.
     static constexpr Texts FailReadMasterdataWord = {

@@ -2,14 +2,22 @@
 // corner opens the menu over the loaded scene, and the entry component placed in scenes removes itself.
 #include <filesystem>
 
+#include <array>
 #include "debug/DebugMenu.h"
 #include "debug/DebugMenuFixture.h"
 #include "platform/app/App.h"
 #include "platform/app/Options.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/sdk/AdOverlay.h"
+#include "platform/sdk/RectangleAds.h"
+#include "services/AdService.h"
+#include "services/SVC.h"
 
 namespace debug_test {
 namespace {
@@ -141,6 +149,34 @@ TEST_F(DebugMenuTriggerTest, ScreenshotsOfTheMainListAndTheManualTimeList) {
         EXPECT_EQ(pic->Width(), lf::Screen::Width());
     }
     lf::render::RenderSystem::RequestScreenshot("", 0);
+}
+
+// A stage cleared while the menu is open shows the result's 300 x 250 banner: the menu stays on top of it.
+TEST_F(DebugMenuTriggerTest, TheMenuStaysOverTheResultsBanner) {
+    static_assert(DebugMenuTrigger::SortingOrder > lf::sdk::AdOverlay::SortingOrder);
+    auto* cam = lf::SceneObject::Create("Main Camera");
+    cam->GetTransform().SetPosition(glm::vec3(0, 0, -10));
+    auto* c = cam->AddComponent<lf::Camera>();
+    c->IsMainCamera = true;
+    c->OrthographicSize = 5.68f;
+    ASSERT_NE(OpenMenu(), nullptr);
+    auto device = lf::render::RenderDevice::CreateOffscreen(640, 1136);
+    auto pixelAtBanner = [&] {
+        Step(2);
+        lf::render::RenderSystem::RenderFrame(*device);
+        auto picture = device->ReadPixels();
+        // The banner's centre: design (0, -338) from the screen's centre.
+        const std::size_t i = (static_cast<std::size_t>(568 + 338) * 640 + 320) * 4;
+        return std::array<int, 3>{picture->Pixels()[i], picture->Pixels()[i + 1], picture->Pixels()[i + 2]};
+    };
+    const auto menuOnly = pixelAtBanner();
+    // As the result shows it after a clear.
+    if (!SVC::Ad().RectangleBanner) SVC::Ad().LoadRectangleBanner();
+    SVC::Ad().ShowRectangleBanner();
+    for (int i = 0; i < 120 && lf::sdk::RectangleBanner::VisibleBanners().empty(); ++i) Step();
+    ASSERT_EQ(lf::sdk::RectangleBanner::VisibleBanners().size(), 1u);
+    EXPECT_EQ(pixelAtBanner(), menuOnly) << "the banner was drawn over the menu";
+    SVC::Ad().HideRectangleBanner();
 }
 
 }  // namespace

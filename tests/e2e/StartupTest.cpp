@@ -58,6 +58,7 @@
 #include "ui/popup/PopupLang.h"
 #include "ui/popup/PopupMasterLoadError.h"
 #include "ui/screens/LevelSelectPresenter.h"
+#include "ui/screens/LinkOpener.h"
 #include "util/GlobalWord.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
@@ -211,6 +212,73 @@ TEST_F(StartupTest, RequiredUpdateShowsTheStorePopupAndStops) {
     EXPECT_TRUE(OnScene("Loading"));
 }
 
+// A store page that no browser opens is said so, over the update popup, in the system's language (the
+// word table does not exist yet on a first start), with the address; the update popup stays.
+TEST_F(StartupTest, ARequiredUpdateWhoseStorePageCannotBeOpenedSaysSoInTheSystemLanguage) {
+    lf::testing::ScopedEnv All("LC_ALL", "zh_CN.UTF-8");
+    ASSERT_TRUE(Publish(prd_, [](const fs::path& Content) {
+        EditJson(Content / "tables" / "version_info.json",
+                 [](lf::Json& T) { T["rows"][0]["min_version_android"] = "9.0.0"; });
+    }));
+    StartServer();
+    BeginRun();
+    lf::app::UrlOpener::SetLauncher([this](const std::vector<std::string>& Args) {
+        opened_.push_back(Args.back());
+        return false;
+    });
+    PopupCommon* Popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        for (lf::SceneObject* O : lf::SceneObject::All())
+            if (auto* P = O->GetComponent<PopupCommon>(); P && !O->IsDestroying()) Popup = P;
+        return Popup != nullptr;
+    }));
+    StepFor(0.5);
+    EXPECT_EQ(LinkOpener::OpenMessage(), nullptr);
+    Tap(Popup->OkButton()->Object());
+    StepFor(0.5);
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://linefuse.example/download"});
+    PopupCommon* Message = LinkOpener::OpenMessage();
+    ASSERT_NE(Message, nullptr) << "a store page that cannot be opened is said so";
+    const int Hans = static_cast<int>(LanguageType::ZhHans);
+    EXPECT_EQ(Text(Message->Title()), GlobalWord::In(GlobalWord::LinkErrorTitleWord, Hans));
+    EXPECT_NE(Text(Message->Description()).find(GlobalWord::In(GlobalWord::LinkErrorDescriptionWord, Hans)),
+              std::string::npos);
+    EXPECT_NE(Text(Message->Description()).find("https://linefuse.example/download"), std::string::npos);
+    // It is drawn over the update popup, and the update popup stays for another try.
+    const auto Roots = lf::ui::Canvas::RootsTopDown();
+    auto Rank = [&](PopupCommon* P) {
+        for (std::size_t I = 0; I < Roots.size(); ++I)
+            if (&Roots[I]->Object() == P->newCanvas.Get()) return static_cast<int>(I);
+        return -1;
+    };
+    ASSERT_GE(Rank(Message), 0);
+    ASSERT_GE(Rank(Popup), 0);
+    EXPECT_LT(Rank(Message), Rank(Popup)) << "the message is drawn over the update popup";
+    ASSERT_NE(Message->CloseButton(), nullptr);
+    Tap(Message->CloseButton()->Object());
+    StepFor(0.5);
+    EXPECT_EQ(LinkOpener::OpenMessage(), nullptr);
+    EXPECT_FALSE(Popup->IsHiding());
+    EXPECT_TRUE(OnScene("Loading"));
+}
+
+// The loading screen speaks the system's language on a first start, in that language's face.
+TEST_F(StartupTest, TheLoadingScreenSpeaksTheSystemLanguageOnAFirstStart) {
+    lf::testing::ScopedEnv All("LC_ALL", "zh_TW.UTF-8");
+    StartServer({"--maintenance", "on"});
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->Phase() == "maintenance"; }));
+    lf::SceneObject* ViewObject = driver_->Find("LoadingCanvas");
+    ASSERT_NE(ViewObject, nullptr);
+    LoadingView* View = ViewObject->GetComponent<LoadingView>();
+    ASSERT_NE(View, nullptr);
+    driver_->Step(2);
+    const int Hant = static_cast<int>(LanguageType::ZhHant);
+    EXPECT_EQ(lf::Font::CurrentLanguage(), lf::TextLanguage::ZhHant);
+    EXPECT_EQ(Text(View->TaglineLabel), LoadingView::Tagline(Hant));
+    EXPECT_EQ(Text(View->NoticeHeading), LoadingView::MaintenanceHeading(Hant));
+}
+
 TEST_F(StartupTest, MaintenanceStaysOnTheLoadingSceneAndResumeDoesNotEmit) {
     StartServer({"--maintenance", "on"});
     BeginRun();
@@ -229,6 +297,43 @@ TEST_F(StartupTest, MaintenanceStaysOnTheLoadingSceneAndResumeDoesNotEmit) {
     driver_->GetApp().SetPaused(false);
     EXPECT_EQ(Seen, std::vector<bool>{true});
     Sub.Dispose();
+}
+
+// Maintenance is not a dead end: the loading screen asks the server again every 30 s of frames and at a
+// tap, and goes on to the title once the server says maintenance is over.
+TEST_F(StartupTest, MaintenanceAsksAgainOnTheClockAndOnATapAndGoesOnWhenItIsOver) {
+    const fs::path Flag = root_ / "maintenance.flag";
+    std::ofstream(Flag) << "on";
+    StartServer({"--maintenance-file", Flag.string()});
+    BeginRun();
+    ASSERT_TRUE(StepUntil([] { return GD::I() && GD::I()->Phase() == "maintenance"; }));
+    lf::SceneObject* ViewObject = driver_->Find("LoadingCanvas");
+    ASSERT_NE(ViewObject, nullptr);
+    LoadingView* View = ViewObject->GetComponent<LoadingView>();
+    ASSERT_NE(View, nullptr);
+    EXPECT_EQ(View->MaintenanceRetries(), 0);
+    ASSERT_NE(View->NoticeRetry, nullptr);
+    EXPECT_NE(View->NoticeRetry->GetText().find("Checking again in"), std::string::npos)
+        << View->NoticeRetry->GetText();
+
+    // Just short of 30 s no question; at 30 s one, and the answer is maintenance again.
+    driver_->Step(static_cast<int>(LoadingView::RetrySeconds * 60) - 90);
+    EXPECT_EQ(View->MaintenanceRetries(), 0);
+    ASSERT_TRUE(StepUntil([&] { return View->MaintenanceRetries() == 1; }, 5.0));
+    ASSERT_TRUE(StepUntil([] { return GD::I()->Phase() == "maintenance"; }));
+    EXPECT_TRUE(OnScene("Loading"));
+    EXPECT_TRUE(Downloaded().empty());
+
+    // A tap asks at once; maintenance is over by then, so the start-up goes on to the title.
+    fs::remove(Flag);
+    driver_->Touch(lf::TouchPhase::Began, {320, 300});
+    driver_->Step(1);
+    driver_->Touch(lf::TouchPhase::Ended, {320, 300});
+    driver_->Step(1);
+    EXPECT_EQ(View->MaintenanceRetries(), 2);
+    ASSERT_TRUE(StepUntil([] { return OnScene("Title"); })) << "phase " << GD::I()->Phase();
+    EXPECT_FALSE(GM::I()->IsInMaintenance);
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"version", "game", "stage"}));
 }
 
 // Each fault ends in "Network is unstable..." with RETRY; RETRY after the fault is gone reaches "Title".

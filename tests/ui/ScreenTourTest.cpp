@@ -1,9 +1,10 @@
 // Every screen and popup a player meets, in each of the five languages at the three usual window sizes
 // (540 x 960, 640 x 1136, 720 x 1280), drawn as the game draws them: the level select with its first-run
 // language choice and a locked level's message, a stage list, play with the hint offer and the hint in use,
-// the share popup, the result, the ad gift offer, the settings, a full-screen advertisement and the debug
-// menu. On every screen each visible text must fit the rectangle it is set in (measured at the screen's
-// pixel scale, where the text is cut off at the rectangle's edges).
+// the share popup, the result, the ad gift offer, the settings with the licences and the privacy policy,
+// the message for a page that cannot be opened, the question before quitting, a full-screen advertisement
+// and the debug menu. On every screen each visible text must fit the rectangle it is set in (measured at the
+// screen's pixel scale, where the text is cut off at the rectangle's edges).
 //
 // With LINEFUSE_SCREEN_TOUR_DIR set, the pictures are written there as LANG_WxH_SCREEN.png for a look;
 // otherwise the frames are laid out and measured without being painted.
@@ -15,26 +16,32 @@
 #include <sstream>
 #include <string>
 
-#include "debug/DebugMenuRoot.h"
-#include "game/GimmickManager.h"
-#include "services/CommonService.h"
+#include "core/TQGameManager.h"
 #include "data/entities/StageEntity.h"
+#include "debug/DebugMenuRoot.h"
 #include "debug/DebugMenuTrigger.h"
+#include "game/GimmickManager.h"
 #include "platform/app/Screen.h"
+#include "platform/app/UrlOpener.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/sdk/MediationAds.h"
 #include "platform/ui/Graphic.h"
+#include "scenes/DocumentScene.h"
 #include "scenes/SettingScene.h"
+#include "services/CommonService.h"
 #include "services/DisplayLanguage.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupAdGift.h"
 #include "ui/popup/PopupHint.h"
 #include "ui/popup/PopupResult.h"
+#include "ui/screens/BackNavigation.h"
 #include "ui/screens/BtnHint.h"
+#include "ui/screens/DocumentPresenter.h"
 #include "ui/screens/LevelSelectFixture.h"
+#include "ui/screens/LinkOpener.h"
 #include "ui/screens/StageSelectScrollRect.h"
 #include "ui/widgets/BtnShare.h"
 
@@ -55,6 +62,7 @@ class ScreenTourTest : public level_select_test::LevelSelectFixture {
     void SetUp() override {
         LevelSelectFixture::SetUp();
         SettingScene::Register();
+        DocumentScene::Register();
     }
     // The screen size and the language of this tour.
     void Begin(const TourCase& c) {
@@ -84,8 +92,8 @@ class ScreenTourTest : public level_select_test::LevelSelectFixture {
             auto picture = device_->ReadPixels();
             ASSERT_NE(picture, nullptr);
             std::ostringstream name;
-            name << LanguageCode(case_.Language) << "_" << case_.Width << "x" << case_.Height
-                 << "_" << screen << ".png";
+            name << LanguageCode(case_.Language) << "_" << case_.Width << "x" << case_.Height << "_" << screen
+                 << ".png";
             EXPECT_TRUE(picture->SavePng((dir_ / name.str()).string()));
         }
         int drawn = 0;
@@ -222,6 +230,27 @@ void ScreenTourTest::Tour(const TourCase& c) {
     lf::SceneManager::LoadScene(SettingScene::Name);
     Step(10);
     Look("settings");
+    DocumentPresenter::Open(DocumentPresenter::Kind::Licences);
+    Step(10);
+    Look("licences");
+    DocumentPresenter::Open(DocumentPresenter::Kind::Privacy);
+    Step(10);
+    Look("privacy");
+
+    // The message when a page cannot be opened.
+    lf::app::UrlOpener::SetLauncher([](const std::vector<std::string>&) { return false; });
+    LinkOpener::Open(SVC::GetCommonWord("review_url_android"));
+    Step(30);
+    Look("link_error");
+    ClosePopups();
+
+    // The question before quitting, on the level select.
+    OpenTitle();
+    Step(10);
+    if (auto* back = GM::I()->Object().GetComponent<BackNavigation>()) back->GoBack();
+    Step(30);
+    Look("title_quit");
+    ClosePopups();
 
     // The tester's menu.
     DebugMenuTrigger* trigger = DebugMenuTrigger::InstallAlways();
@@ -232,9 +261,11 @@ void ScreenTourTest::Tour(const TourCase& c) {
 }
 
 // One test per language and size, so that each runs in a process of its own and in parallel.
-#define LINEFUSE_TOUR(LANG, CODE, W, H) \
-    TEST_F(ScreenTourTest, EveryTextFitsOnEveryScreen_##CODE##_##W##x##H) { Tour({W, H, LANG}); }
-#define LINEFUSE_TOUR_SIZES(LANG, CODE) \
+#define LINEFUSE_TOUR(LANG, CODE, W, H)                                     \
+    TEST_F(ScreenTourTest, EveryTextFitsOnEveryScreen_##CODE##_##W##x##H) { \
+        Tour({W, H, LANG});                                                 \
+    }
+#define LINEFUSE_TOUR_SIZES(LANG, CODE)  \
     LINEFUSE_TOUR(LANG, CODE, 540, 960)  \
     LINEFUSE_TOUR(LANG, CODE, 640, 1136) \
     LINEFUSE_TOUR(LANG, CODE, 720, 1280)

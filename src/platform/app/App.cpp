@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/app/Time.h"
 #include "platform/app/Window.h"
 #include "platform/input/Input.h"
+#include "platform/io/PreferenceStore.h"
 #include "platform/input/SdlInput.h"
 #include "platform/scene/EngineLog.h"
 #include "platform/scene/Runtime.h"
@@ -42,13 +44,39 @@ App::App(const AppConfig& config) : config_(config) {
     }
     current = this;
     ResetEngine();
-    Screen::SetSize(config_.ScreenWidth, config_.ScreenHeight);
+    Screen::SetBoardAspectRange(config_.MinBoardAspect, config_.MaxBoardAspect);
+    Screen::SetWindowSize(config_.ScreenWidth, config_.ScreenHeight);
 }
 
 App::~App() {
     ResetEngine();
     window_.reset();
+    Screen::SetBoardAspectRange(0, 0);
     current = nullptr;
+}
+
+WindowPlacement WindowPlacement::Load() {
+    const io::PreferenceStore prefs = io::PreferenceStore::Default();
+    WindowPlacement p;
+    const float w = prefs.GetFloat("window_width", 0), h = prefs.GetFloat("window_height", 0);
+    auto usable = [](float v) { return v >= Window::MinWidth && v <= 16384; };
+    if (usable(w) && usable(h)) {
+        p.Width = static_cast<int>(w);
+        p.Height = static_cast<int>(h);
+    }
+    p.Fullscreen = prefs.GetFloat("window_fullscreen", 0) != 0;
+    return p;
+}
+
+void WindowPlacement::Save(const WindowPlacement& placement) {
+    const io::PreferenceStore prefs = io::PreferenceStore::Default();
+    bool ok = true;
+    if (placement.Width > 0 && placement.Height > 0) {
+        ok = prefs.SetFloat("window_width", static_cast<float>(placement.Width)).IsOk() && ok;
+        ok = prefs.SetFloat("window_height", static_cast<float>(placement.Height)).IsOk() && ok;
+    }
+    ok = prefs.SetFloat("window_fullscreen", placement.Fullscreen ? 1.0f : 0.0f).IsOk() && ok;
+    if (!ok) SDL_Log("window: the window's size could not be kept for the next run");
 }
 
 App* App::Current() {
@@ -81,6 +109,9 @@ void App::Quit() {
 
 void App::HandleSdlEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    // F11: full screen and back (the key still reaches the game as a key).
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat && window_)
+        window_->SetFullscreen(!window_->IsFullscreen());
     if (detail::TranslateSdlInputEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT:
@@ -197,6 +228,23 @@ int App::RunWindow() {
     wc.Title = config_.Title;
     wc.Width = config_.WindowWidth;
     wc.Height = config_.WindowHeight;
+    if (config_.KeepWindowPlacement && !config_.WindowSizeGiven) {
+        const WindowPlacement kept = WindowPlacement::Load();
+        if (kept.Width > 0) {
+            wc.Width = kept.Width;
+            wc.Height = kept.Height;
+            // Not larger than the display's usable area (a size kept from a larger display).
+            SDL_Rect area{};
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                if (SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+                    wc.Width = std::min(wc.Width, area.w);
+                    wc.Height = std::min(wc.Height, area.h);
+                }
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            }
+        }
+        wc.Fullscreen = kept.Fullscreen;
+    }
     window_ = std::make_unique<Window>(wc);
     if (!window_->IsOpen()) {
         std::fprintf(stderr, "linefuse: %s\n", window_->Error().c_str());
@@ -218,6 +266,8 @@ int App::RunWindow() {
         if (spent < kFrame) SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
     }
     sdlEvents_ = false;
+    if (config_.KeepWindowPlacement)
+        WindowPlacement::Save({window_->WindowedWidth(), window_->WindowedHeight(), window_->IsFullscreen()});
     return 0;
 }
 

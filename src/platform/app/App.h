@@ -42,6 +42,22 @@ struct AppConfig {
     int WindowWidth = 540;  // window mode: initial window size in points
     int WindowHeight = 960;
     std::string Title = "Linefuse";
+    // The board's range of shapes (width / height; 0, 0: the board is the whole window or screen): a
+    // window or headless screen of another shape shows the board letterboxed (Screen).
+    float MinBoardAspect = 0, MaxBoardAspect = 0;
+    // Window mode: the window's size and full screen are kept in the preferences (PreferenceStore) when
+    // the loop ends, and the next run opens the window that way unless WindowSizeGiven.
+    bool KeepWindowPlacement = false;
+    bool WindowSizeGiven = false;
+};
+
+// The kept window (the preference keys "window_width", "window_height", "window_fullscreen").
+struct WindowPlacement {
+    int Width = 0, Height = 0;  // points; 0 when none is kept
+    bool Fullscreen = false;
+    // What the current data folder's preferences keep (sizes outside 180 .. 16384 read as none).
+    static WindowPlacement Load();
+    static void Save(const WindowPlacement& placement);
 };
 
 class App {

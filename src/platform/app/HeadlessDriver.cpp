@@ -11,6 +11,8 @@ HeadlessDriver::HeadlessDriver(HeadlessConfig config) : config_(std::move(config
     ac.Headless = true;
     ac.ScreenWidth = config_.Width;
     ac.ScreenHeight = config_.Height;
+    ac.MinBoardAspect = config_.MinBoardAspect;
+    ac.MaxBoardAspect = config_.MaxBoardAspect;
     app_ = std::make_unique<App>(ac);
     HeadlessReport::Clear();
     if (config_.Input) app_->SetInputFeeder([this](std::uint64_t frame) { config_.Input->Feed(frame); });

@@ -34,6 +34,8 @@ struct HeadlessConfig {
     float Dt = 1.0f / 60.0f;
     int Width = 640;
     int Height = 1136;
+    // The board's range of shapes (AppConfig): a screen of another shape is letterboxed.
+    float MinBoardAspect = 0, MaxBoardAspect = 0;
     std::optional<ScriptedInput> Input;  // scripted touches by frame
 };
 

@@ -57,8 +57,14 @@ bool RunProgram(const std::vector<std::string>& Args, std::string& Error) {
     const pid_t Pid = StartProgram(Args, Error);
     if (Pid < 0) return false;
     int Status = 0;
-    waitpid(Pid, &Status, 0);
-    return true;
+    if (waitpid(Pid, &Status, 0) < 0) return true;  // reaped elsewhere: it was started
+    if (WIFEXITED(Status) && WEXITSTATUS(Status) == 0) return true;
+    // An opener that finds no browser or file manager says so by its exit status.
+    Error = "'" + Args[0] + "' failed (" +
+            (WIFEXITED(Status) ? "exit status " + std::to_string(WEXITSTATUS(Status))
+                               : std::string("ended by a signal")) +
+            ")";
+    return false;
 }
 
 }  // namespace lf::app

@@ -19,7 +19,8 @@ std::string FindProgram(const std::string& Name);
 pid_t StartProgram(const std::vector<std::string>& Args, std::string& Error);
 
 // StartProgram, then waits for the child to end: for openers that hand their work on and return at once
-// (so no zombie is left). False with Error when it could not be started.
+// (so no zombie is left). False with Error when it could not be started or ended without success (an exit
+// status other than 0, as xdg-open's when no browser can be found).
 bool RunProgram(const std::vector<std::string>& Args, std::string& Error);
 
 }  // namespace lf::app

@@ -24,6 +24,8 @@ Window::Window(const WindowConfig& config) {
     }
     window_ = w;
     current = this;
+    SDL_SetWindowMinimumSize(w, MinWidth, MinHeight);
+    if (config.Fullscreen) SetFullscreen(true);
     SyncScreen();
 }
 
@@ -63,7 +65,7 @@ int Window::DrawableHeight() const {
 
 void Window::SyncScreen() const {
     if (!window_) return;
-    Screen::SetSize(DrawableWidth(), DrawableHeight());
+    Screen::SetWindowSize(DrawableWidth(), DrawableHeight());
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window_)), &ddpi, nullptr,
                           nullptr) == 0 &&
@@ -73,6 +75,32 @@ void Window::SyncScreen() const {
 
 void Window::SetTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), title.c_str());
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window_ || on == IsFullscreen()) return;
+    auto* w = static_cast<SDL_Window*>(window_);
+    if (on) {
+        windowedWidth_ = Width();
+        windowedHeight_ = Height();
+    }
+    if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        SDL_Log("window: cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    SyncScreen();
+}
+
+bool Window::IsFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+int Window::WindowedWidth() const {
+    return IsFullscreen() && windowedWidth_ > 0 ? windowedWidth_ : Width();
+}
+
+int Window::WindowedHeight() const {
+    return IsFullscreen() && windowedHeight_ > 0 ? windowedHeight_ : Height();
 }
 
 Window* Window::Current() {

@@ -195,11 +195,11 @@ void Input::EnqueueKey(TypedKey key) {
 
 const char* KeyName(Key key) {
     static constexpr const char* kNames[] = {
-        "A",  "B",    "C", "D",     "E",      "F",      "G",         "H",      "I",    "J",     "K",
-        "L",  "M",    "N", "O",     "P",      "Q",      "R",         "S",      "T",    "U",     "V",
-        "W",  "X",    "Y", "Z",     "0",      "1",      "2",         "3",      "4",    "5",     "6",
-        "7",  "8",    "9", "Space", "Return", "Escape", "Backspace", "Delete", "Tab",  "Left",  "Right",
-        "Up", "Down", "[", "]",     "F1",     "F2",     "F5",        "F12",    "Ctrl", "Shift", "Alt"};
+        "A",     "B",      "C",      "D",         "E",      "F",    "G",     "H",     "I",  "J",    "K", "L",
+        "M",     "N",      "O",      "P",         "Q",      "R",    "S",     "T",     "U",  "V",    "W", "X",
+        "Y",     "Z",      "0",      "1",         "2",      "3",    "4",     "5",     "6",  "7",    "8", "9",
+        "Space", "Return", "Escape", "Backspace", "Delete", "Tab",  "Left",  "Right", "Up", "Down", "[", "]",
+        "F1",    "F2",     "F5",     "F11",       "F12",    "Ctrl", "Shift", "Alt"};
     static_assert(sizeof(kNames) / sizeof(kNames[0]) == kKeyCount, "one name per key");
     const auto i = static_cast<std::size_t>(key);
     return i < kKeyCount ? kNames[i] : "?";

@@ -99,6 +99,7 @@ enum class Key : std::uint8_t {
     F1,
     F2,
     F5,
+    F11,
     F12,
     Ctrl,
     Shift,

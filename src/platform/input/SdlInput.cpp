@@ -1,5 +1,6 @@
 #include "platform/input/SdlInput.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -30,18 +31,23 @@ int FingerNumber(SDL_FingerID id, bool assign) {
     }
 }
 
-// Window points (y down) → screen pixels (y up).
-glm::vec2 FromWindowPoints(int x, int y) {
+// Whether the left button went down in the bars around the board (that press is not the game's).
+bool gPressOutside = false;
+
+// Window points (y down) → window pixels (y up) → the board's screen pixels.
+glm::vec2 FromWindowPoints(int x, int y, bool* inside = nullptr) {
     float sx = 1.0f, sy = 1.0f;
     if (SDL_Window* w = app::CurrentSdlWindow()) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(Screen::Width()) / static_cast<float>(ww);
-            sy = static_cast<float>(Screen::Height()) / static_cast<float>(wh);
+            sx = static_cast<float>(Screen::WindowWidth()) / static_cast<float>(ww);
+            sy = static_cast<float>(Screen::WindowHeight()) / static_cast<float>(wh);
         }
     }
-    return {static_cast<float>(x) * sx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * sy};
+    return Screen::WindowToBoard(
+        {static_cast<float>(x) * sx, static_cast<float>(Screen::WindowHeight()) - static_cast<float>(y) * sy},
+        inside);
 }
 
 // SDL key symbols of the kept keys.
@@ -55,6 +61,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode k) {
         case SDLK_KP_ENTER:
             return Key::Return;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_BACKSPACE:
             return Key::Backspace;
@@ -80,6 +87,8 @@ std::optional<Key> KeyFromSdl(SDL_Keycode k) {
             return Key::F2;
         case SDLK_F5:
             return Key::F5;
+        case SDLK_F11:
+            return Key::F11;
         case SDLK_F12:
             return Key::F12;
         default:
@@ -112,8 +121,17 @@ bool FeedModifier(SDL_Keycode k, bool down) {
     return false;
 }
 
-glm::vec2 FromNormalised(float x, float y) {
-    return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
+// A touch's position, normalised over the window (y down), on the board.
+glm::vec2 FromNormalised(float x, float y, bool* inside = nullptr) {
+    return Screen::WindowToBoard(
+        {x * static_cast<float>(Screen::WindowWidth()), (1.0f - y) * static_cast<float>(Screen::WindowHeight())},
+        inside);
+}
+
+// Keeps a position of a press that began on the board within it.
+glm::vec2 OnBoard(glm::vec2 p) {
+    return {std::clamp(p.x, 0.0f, static_cast<float>(Screen::Width())),
+            std::clamp(p.y, 0.0f, static_cast<float>(Screen::Height()))};
 }
 }  // namespace
 
@@ -131,27 +149,38 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
             PointerEvent p;
             p.Type = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
             p.Finger = -1;
-            p.Position = FromWindowPoints(e.button.x, e.button.y);
+            bool inside = true;
+            p.Position = FromWindowPoints(e.button.x, e.button.y, &inside);
+            // A press in the bars around the board is not the game's, nor is its release.
+            if (e.type == SDL_MOUSEBUTTONDOWN) gPressOutside = !inside;
+            if (gPressOutside) {
+                if (e.type == SDL_MOUSEBUTTONUP) gPressOutside = false;
+                return true;
+            }
+            p.Position = OnBoard(p.Position);
             Input::Enqueue(p);
             return true;
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            if (gPressOutside) return true;
             Input::Enqueue(
-                PointerEvent{PointerEvent::Kind::Move, -1, FromWindowPoints(e.motion.x, e.motion.y)});
+                PointerEvent{PointerEvent::Kind::Move, -1, OnBoard(FromWindowPoints(e.motion.x, e.motion.y))});
             return true;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const bool down = e.type == SDL_FINGERDOWN;
-            int n = FingerNumber(e.tfinger.fingerId, down);
+            bool inside = true;
+            const glm::vec2 at = FromNormalised(e.tfinger.x, e.tfinger.y, &inside);
+            int n = FingerNumber(e.tfinger.fingerId, down && inside);  // a touch in the bars is not followed
             if (n < 0) return true;  // motion/up of a finger we never saw go down
             PointerEvent p;
             p.Type = down ? PointerEvent::Kind::Down
                           : (e.type == SDL_FINGERUP ? PointerEvent::Kind::Up : PointerEvent::Kind::Move);
             p.Finger = n;
-            p.Position = FromNormalised(e.tfinger.x, e.tfinger.y);
+            p.Position = OnBoard(at);
             Input::Enqueue(p);
             if (e.type == SDL_FINGERUP) Fingers().erase(e.tfinger.fingerId);
             return true;
@@ -196,6 +225,7 @@ bool TranslateSdlInputEvent(const SDL_Event& e) {
 
 void ResetSdlFingers() {
     Fingers().clear();
+    gPressOutside = false;
     gCtrl = gShift = gAlt = ModifierSides{};
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/Screen.h"
 #include "platform/render/detail/SoftwareRaster.h"
 #include "platform/render/detail/TextureUploads.h"
 
@@ -42,12 +43,15 @@ class SdlDevice final : public RenderDevice {
         if (surface_) SDL_FreeSurface(surface_);
     }
 
+    // A window's device draws on the board (Screen::Board): its size, with the bars around it left out.
     int Width() const override {
+        if (window_) return BoardRect().w;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return w;
     }
     int Height() const override {
+        if (window_) return BoardRect().h;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         return h;
@@ -73,8 +77,21 @@ class SdlDevice final : public RenderDevice {
 
     void Clear(const Color& c) override {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
-        SDL_RenderClear(renderer_);
+        if (window_) {
+            // The whole window in the bars' colour, then the board; drawing is then relative to the board
+            // (SDL's viewport), and so are clip rectangles.
+            SDL_RenderSetViewport(renderer_, nullptr);
+            const Color bars = BarColor();
+            SDL_SetRenderDrawColor(renderer_, bars.R8(), bars.G8(), bars.B8(), 255);
+            SDL_RenderClear(renderer_);
+            const SDL_Rect board = BoardRect();
+            SDL_RenderSetViewport(renderer_, &board);
+            SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+            SDL_RenderFillRect(renderer_, nullptr);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+            SDL_RenderClear(renderer_);
+        }
         triangles_ = 0;
     }
 
@@ -192,6 +209,16 @@ class SdlDevice final : public RenderDevice {
         return Upload(*white_);
     }
 
+    // The board within the window's drawable pixels (SDL's rectangles have y down).
+    SDL_Rect BoardRect() const {
+        const ScreenRect b = Screen::Board();
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        const int h = static_cast<int>(b.Height);
+        const int top = Screen::WindowHeight() - static_cast<int>(b.Y) - h;
+        return SDL_Rect{static_cast<int>(b.X), std::clamp(top, 0, std::max(0, oh - h)), static_cast<int>(b.Width), h};
+    }
+
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     SDL_Window* window_;
@@ -229,6 +256,10 @@ void ForgetTexture(std::uint64_t textureId) {
 }  // namespace detail
 
 RenderDevice::~RenderDevice() = default;
+
+Color RenderDevice::BarColor() {
+    return Color::FromHex(0x181A26);
+}
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int height) {
     return detail::CreateSoftwareDevice(std::max(1, width), std::max(1, height));

@@ -41,6 +41,8 @@ class RenderDevice {
     static std::unique_ptr<RenderDevice> CreateNone(int width, int height);
 
     virtual ~RenderDevice();
+    // The colour of the bars beside or around the board when the window's shape is not the board's.
+    static Color BarColor();
 
     BackendKind Kind() const { return kind_; }
     // Output size in pixels (the drawable size of a high-DPI window).

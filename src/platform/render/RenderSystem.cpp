@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/app/App.h"
+#include "platform/app/Screen.h"
 #include "platform/app/SdlWindow.h"
 #include "platform/app/Time.h"
 #include "platform/render/Camera.h"
@@ -158,11 +159,43 @@ void RenderSystem::OnRender() {
 
 void RenderSystem::WriteScreenshot() {
     if (!device_) return;
-    g_shotWritten = device_->SaveScreenshot(g_shotFile);
+    g_shotWritten = device_->Kind() == BackendKind::Offscreen ? WindowPicture(*device_)->SavePng(g_shotFile)
+                                                               : device_->SaveScreenshot(g_shotFile);
     if (g_shotWritten)
         SDL_Log("render: screenshot written to %s", g_shotFile.c_str());
     else
         SDL_Log("render: cannot write the screenshot %s", g_shotFile.c_str());
+}
+
+std::shared_ptr<Texture> RenderSystem::WindowPicture(RenderDevice& device) {
+    std::shared_ptr<Texture> board = device.ReadPixels();
+    const int ww = Screen::WindowWidth(), wh = Screen::WindowHeight();
+    if (!board || (board->Width() == ww && board->Height() == wh)) return board;
+    // The board in the middle of the window, the bars around it (pictures have y down).
+    auto window = std::make_shared<Texture>(ww, wh);
+    const Color bars = RenderDevice::BarColor();
+    std::vector<std::uint8_t>& out = window->MutablePixels();
+    for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+        out[i] = bars.R8();
+        out[i + 1] = bars.G8();
+        out[i + 2] = bars.B8();
+        out[i + 3] = 255;
+    }
+    const ScreenRect b = Screen::Board();
+    const int left = static_cast<int>(b.X), top = wh - static_cast<int>(b.Y) - board->Height();
+    const std::vector<std::uint8_t>& in = board->Pixels();
+    for (int y = 0; y < board->Height(); ++y) {
+        const int wy = top + y;
+        if (wy < 0 || wy >= wh) continue;
+        for (int x = 0; x < board->Width(); ++x) {
+            const int wx = left + x;
+            if (wx < 0 || wx >= ww) continue;
+            const std::size_t from = (static_cast<std::size_t>(y) * board->Width() + x) * 4;
+            const std::size_t to = (static_cast<std::size_t>(wy) * ww + wx) * 4;
+            std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(from), 4, out.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    return window;
 }
 
 void InstallResourceLoaders() {

@@ -10,7 +10,8 @@
 // It adds itself to the frame systems when the first camera or renderer is created.
 //
 // Screenshots: `RequestScreenshot(file, frame)` writes the picture of frame `frame` (Time::FrameCount,
-// the first frame is 1) as a PNG; frame 0 means the last frame drawn, written when the App ends.
+// the first frame is 1) as a PNG; frame 0 means the last frame drawn, written when the App ends. A
+// headless screenshot is of the whole window: the board and the bars around it (Screen).
 
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ class RenderSystem final : public app::FrameSystem {
     static void RenderFrame(RenderDevice& device);
 
     RenderDevice* Device() const { return device_.get(); }
+    // The picture a window of Screen's window size would show: the device's board, with the bars
+    // around it when the window's shape is not the board's (headless screenshots).
+    static std::shared_ptr<Texture> WindowPicture(RenderDevice& device);
 
     int Order() const override { return 1000; }
     bool PresentsWindow() const override;

@@ -212,6 +212,15 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float boxWi
         float left = hAlign == 0   ? 0
                      : hAlign == 1 ? (out.BoxWidth - ln.width) * 0.5f
                                    : out.BoxWidth - ln.width;
+        // A left-aligned line starts where its first glyph's ink starts, so that a negative left bearing
+        // (a "J", an italic) is not cut off at the box's edge.
+        if (hAlign == 0)
+            for (std::size_t k = ln.begin; k < ln.end; ++k) {
+                if (items[k].newline || (!items[k].sprite && IsSpace(items[k].cp))) continue;
+                if (!items[k].sprite && items[k].glyph && !items[k].glyph->Alpha.empty())
+                    left = std::max(left, -static_cast<float>(items[k].glyph->OffsetX));
+                break;
+            }
         float pen = std::round(left);
         float baseline = y + ln.ascent;
         for (std::size_t k = ln.begin; k < ln.end; ++k) {

@@ -161,7 +161,10 @@ float Label::PreferredWidth() const {
 
 float Label::PreferredHeightFor(float width) const {
     if (text_.empty()) return 0;
-    return render::PreferredHeight(text_, StyleFor(*this, FontSize, 1), Wrap ? width : 0);
+    // At the pixel scale the label was last drawn at: a smaller screen can need more lines for the same
+    // text (hinted glyphs do not shrink in proportion), and the layout must give the label room for them.
+    const float q = drawScale_;
+    return render::PreferredHeight(text_, StyleFor(*this, FontSize, q), Wrap ? width * q : 0) / q;
 }
 
 float Label::PreferredHeight() const {
@@ -203,6 +206,7 @@ void Label::DrawGraphic(render::DrawContext& ctx, const Color& c, glm::vec2 offs
         if (!(rootScale > 0) || !std::isfinite(rootScale)) rootScale = scale;
     }
     float q = std::exp2(std::round(std::log2(rootScale) * 16) / 16);
+    drawScale_ = q;
     std::shared_ptr<Texture> face = material_ ? material_->GetTexture("_FaceTex") : nullptr;
     if (face && (face->Width() <= 0 || face->Height() <= 0)) face.reset();
     char head[240];

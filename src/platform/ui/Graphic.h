@@ -112,10 +112,10 @@ class Label : public Graphic {
         float FontSize = 0;
         float BoxWidth = 0, BoxHeight = 0;
         std::uint64_t Draws = 0;  // how often the label has been drawn (each pass counts)
-        // Whether all the ink lies inside the rectangle (a side without length takes any length), with half
-        // a unit to spare for antialiased edges.
+        // Whether all the ink lies inside the rectangle (a side without length takes any length), with a
+        // unit and a half to spare for antialiased edges and a glyph's overhang past its advance.
         bool Fits() const {
-            const float e = 0.5f;
+            const float e = 1.5f;
             return (BoxWidth <= 0 || (InkLeft >= -e && InkRight <= BoxWidth + e)) &&
                    (BoxHeight <= 0 || (InkTop >= -e && InkBottom <= BoxHeight + e));
         }
@@ -128,6 +128,7 @@ class Label : public Graphic {
   private:
     float FittedSize(float width, float height, float scale) const;
     TextExtent drawn_;
+    float drawScale_ = 1.0f;  // output pixels per canvas unit at the last drawing
     std::string text_;
     std::shared_ptr<Material> material_;
     std::shared_ptr<Texture> picture_;

@@ -23,6 +23,7 @@
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
 #include "util/TQUtil.h"
+#include "ui/screens/LevelPictureFace.h"
 
 namespace {
 
@@ -103,10 +104,10 @@ void CellLevel::Init(std::int32_t NewLevel) {
     if (auto* l = StarText.Get()) l->SetText(Digits(stage.GetClearStageCount(Level), 2));
     if (auto* l = StarMaxText.Get()) l->SetText(Digits(info->second.StageCount, 2));
 
-    // The stage numbers are drawn filled with the level picture: the font material carries it as its face
-    // texture and the labels draw with it (the picture times the label colour, white here).
+    // The stage numbers are drawn filled with the level picture's near layers (LevelPictureFace): the font
+    // material carries them as its face texture and the labels draw with it (times the label colour, white).
     if (!StageFontMaterial) StageFontMaterial = lf::Material::Create("UI/Text");
-    StageFontMaterial->SetTexture("_FaceTex", picture);
+    StageFontMaterial->SetTexture("_FaceTex", LevelPictureFace::For(picture));
     for (lf::ui::Label* l : {StageStartText.Get(), StageLastText.Get(), StageBarText.Get()}) {
         if (!l) continue;
         l->SetMaterial(StageFontMaterial);

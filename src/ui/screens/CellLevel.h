@@ -43,7 +43,7 @@ class CellLevel : public lf::Component, public lf::ui::IPointerClickHandler {
     std::string AnimeName = "CellLevelMove";
     bool CanTouch = true;
 
-    // The font material of the stage number labels: "_FaceTex" holds the level picture.
+    // The font material of the stage number labels: "_FaceTex" holds the level picture's near layers.
     std::shared_ptr<lf::Material> StageFontMaterial;
     // The lock message of the last locked tap (empty once gone).
     lf::Handle<PopupCommon> LockPopup;

@@ -16,6 +16,7 @@
 #include "services/SVC.h"
 #include "services/StageService.h"
 #include "ui/popup/PopupHooks.h"
+#include "ui/screens/LevelPictureFace.h"
 #include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"
@@ -57,16 +58,16 @@ void CellStage::Init(std::int32_t Level, std::int32_t Id, std::shared_ptr<lf::Te
                 image->SetSprite(lf::Sprite::FromTexture(StageBgTexture, 0.0f, 0.0f));
     }
     const std::string number = FormatStageNumber(Id);
+    face_ = LevelPictureFace::For(StageBgTexture);
     if (lf::ui::Label* l = StageLabel.Get()) {
         l->SetText(number);
-        if (StageBgTexture) {
+        if (face_) {
             auto material = lf::Material::Create("UI/Text");
-            material->SetTexture("_FaceTex", StageBgTexture);
+            material->SetTexture("_FaceTex", face_);
             l->SetMaterial(std::move(material));
         }
     }
     if (lf::ui::Label* l = StageLockLabel.Get()) l->SetText(number);
-    face_ = StageBgTexture;
     if (lf::ui::Label* l = StarClearIconText.Get()) l->SetText(ResourcesData::GetStarIconText(Level));
 }
 

@@ -62,7 +62,7 @@ class CellStage : public lf::Component, public lf::ui::IPointerClickHandler {
 
     // The stage number as shown: at least three digits, zero-padded ("007", "1234").
     static std::string FormatStageNumber(std::int32_t StageId);
-    // The face texture set on StageLabel (the level picture).
+    // The face texture set on StageLabel: the near layers of the level picture (its lower part).
     const std::shared_ptr<lf::Texture>& StageLabelFace() const { return face_; }
 
   private:

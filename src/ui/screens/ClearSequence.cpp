@@ -4,7 +4,6 @@
 
 #include "data/entities/StageState.h"
 #include "game/GameObserver.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/scene/SceneObject.h"
 #include "services/AdService.h"
 #include "services/CommonService.h"
@@ -15,6 +14,7 @@
 #include "ui/popup/PopupCommon.h"
 #include "ui/popup/PopupHooks.h"
 #include "ui/popup/PopupResult.h"
+#include "ui/screens/LinkOpener.h"
 #include "util/ResourcesData.h"
 #include "util/TQAdvancedDebugLog.h"
 #include "util/TQResourceCommon.h"
@@ -105,7 +105,8 @@ PopupCommon* ShowReviewPopup(GameObserver& Observer) {
         p->Invoke(1.0f, [self] {
             if (auto* q = dynamic_cast<PopupCommon*>(self.Get())) q->ReleaseOk();
         });
-        lf::app::UrlOpener::Open(SVC::GetCommonWord("review_url_android"));
+        // A store page that cannot be opened says so (and names the address) rather than doing nothing.
+        LinkOpener::Open(SVC::GetCommonWord("review_url_android"));
         p->Hide(restoreBanner);
     };
     auto close = [self, restoreBanner] {

@@ -3,7 +3,6 @@
 #include "audio/TQAudioManager.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
-#include "platform/app/UrlOpener.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -12,6 +11,7 @@
 #include "services/SVC.h"
 #include "ui/popup/Popup.h"
 #include "ui/popup/PopupLang.h"
+#include "ui/screens/DocumentPresenter.h"
 #include "util/GlobalSceneName.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
@@ -141,11 +141,13 @@ void SettingPresenter::OpenLanguagePopup() {
 }
 
 void SettingPresenter::OpenPolicy() {
-    lf::app::UrlOpener::Open(SVC::GetCommonWord("policy_url"));
+    // Read inside the game: the policy in the player's language, published with the content.
+    DocumentPresenter::Open(DocumentPresenter::Kind::Privacy);
 }
 
 void SettingPresenter::OpenLicense() {
-    lf::app::UrlOpener::Open(SVC::GetCommonWord("licence_url"));
+    // Read inside the game: the licences of the libraries and fonts, gathered at build time.
+    DocumentPresenter::Open(DocumentPresenter::Kind::Licences);
 }
 
 void SettingPresenter::Back() {

@@ -12,6 +12,7 @@
 #include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Graphic.h"
 #include "services/StageService.h"
+#include "ui/screens/LevelPictureFace.h"
 #include "ui/screens/LevelSelectFixture.h"
 #include "util/ResourcesData.h"
 #include "util/TQResourceCommon.h"
@@ -66,9 +67,9 @@ TEST_F(CellLevelTest, FillsTheCardWithTheLoopingArtAndFormattedNumbers) {
         EXPECT_EQ(cell->StageLastText->GetText(), c.end);
         EXPECT_EQ(cell->StarMaxText->GetText(), c.max);
         EXPECT_EQ(cell->StarText->GetText(), "00");
-        // The stage numbers' font material is filled with the picture.
+        // The stage numbers' font material is filled with the picture's near layers.
         ASSERT_NE(cell->StageFontMaterial, nullptr);
-        EXPECT_EQ(cell->StageFontMaterial->GetTexture("_FaceTex"), picture);
+        EXPECT_EQ(cell->StageFontMaterial->GetTexture("_FaceTex"), LevelPictureFace::For(picture));
     }
 }
 

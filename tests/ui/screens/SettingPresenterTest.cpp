@@ -15,6 +15,7 @@
 #include "services/PushService.h"
 #include "ui/popup/GamePopupFixture.h"
 #include "ui/popup/PopupLang.h"
+#include "ui/screens/DocumentPresenter.h"
 
 namespace {
 
@@ -154,15 +155,25 @@ TEST_F(SettingPresenterTest, TextsFollowTheLanguageChosenInThePopup) {
     EXPECT_FALSE(p->LangPopup.Get());
 }
 
-TEST_F(SettingPresenterTest, PolicyAndLicenceOpenTheirAddressesAndBackLeadsToTheTitle) {
+// The policy and the licences are read inside the game (the documents screen); nothing is handed to a
+// browser. Back leads to the title.
+TEST_F(SettingPresenterTest, PolicyAndLicenceOpenTheirDocumentsAndBackLeadsToTheTitle) {
     SettingPresenter* p = Open();
     ASSERT_NE(p, nullptr);
     TapOn(p->BtnPolicy.Get());
+    Step(2);
+    EXPECT_EQ(lf::SceneManager::ActiveScene().Name(), "Document");
+    EXPECT_EQ(DocumentPresenter::Showing, DocumentPresenter::Kind::Privacy);
+    p = Open();
+    ASSERT_NE(p, nullptr);
     TapOn(p->BtnLicense.Get());
-    EXPECT_EQ(OpenedUrls, (std::vector<std::string>{GM::I()->GetCommonWord("policy_url"),
-                                                    GM::I()->GetCommonWord("licence_url")}));
-    EXPECT_EQ(OpenedUrls.front(), "https://linefuse.example/privacy");
+    Step(2);
+    EXPECT_EQ(lf::SceneManager::ActiveScene().Name(), "Document");
+    EXPECT_EQ(DocumentPresenter::Showing, DocumentPresenter::Kind::Licences);
+    EXPECT_TRUE(OpenedUrls.empty());
 
+    p = Open();
+    ASSERT_NE(p, nullptr);
     TitleScene::Register();
     TapOn(p->BtnBack.Get());
     Step(2);

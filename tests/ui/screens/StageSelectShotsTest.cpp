@@ -128,6 +128,7 @@ void StageSelectShots<Width, Height>::Run() {
     const double spread =
         std::max({filled[0], filled[1], filled[2]}) - std::min({filled[0], filled[1], filled[2]});
     EXPECT_GT(spread, 40) << "the digits are grey, not the picture's colours";
+    EXPECT_LT((filled[0] + filled[1] + filled[2]) / 3, 185) << "the digits are too pale to read on their plate";
     auto face = number->GetMaterial();
     number->SetMaterial(nullptr);
     Shot("stage-select-plain-digits");

@@ -501,13 +501,17 @@ enum class Shading {
     Filtered,  // bilinear texture, any colour
 };
 
-constexpr int kMaxBands = 8;
+constexpr int kMaxThreads = 8;
 constexpr long kDefaultParallelMinPixels = 48 * 1024;
+constexpr int kBandsPerThread = 4;
 
 // The threads that draw the bands of large calls: started on first use, once per process, and stopped
-// (joined) at exit. Run hands out the bands of one call, drawing band 0 on the calling thread, and returns
-// when every band is drawn. One call at a time: a device drawing on another thread while the pool is busy
-// draws its call alone. After a fork the child has none of the threads, so there it draws alone too.
+// (joined) at exit. Run cuts a call into more bands than threads and hands each out to whichever thread
+// comes free first, the calling thread among them: on a busy machine a helper that wakes late or is
+// preempted holds up a small band only, and the calling thread draws what the others have not taken.
+// It returns when every band is drawn. One call at a time: a device drawing on another thread while the
+// pool is busy draws its call alone. After a fork the child has none of the threads, so there it draws
+// alone too.
 class BandPool {
   public:
     static BandPool& Get() {
@@ -515,7 +519,7 @@ class BandPool {
         // a copy of the parent's threads and locks (waiting on them would never end): it leaves the pool
         // alone, still reachable from here.
         struct Holder {
-            BandPool* pool = new BandPool(kMaxBands - 1);
+            BandPool* pool = new BandPool(kMaxThreads - 1);
             ~Holder() {
                 if (getpid() == pool->pid_) delete pool;
             }
@@ -536,48 +540,51 @@ class BandPool {
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
 
-    // Runs job(0) .. job(bands − 1), each once; false (nothing run) when the pool cannot take it now.
-    bool Run(int bands, const std::function<void(int)>& job) {
+    // Runs job(band, slot) for band 0 .. bands − 1, each once, on the calling thread (slot 0) and the
+    // pool's first threads − 1 threads (slots 1 ..): a slot is one thread at a time, so what a job keeps
+    // per slot is never shared. False (nothing run) when the pool cannot take it now.
+    bool Run(int bands, int threads, const std::function<void(int, int)>& job) {
         if (getpid() != pid_ || threads_.empty()) return false;
         std::unique_lock busy(busy_, std::try_to_lock);
         if (!busy.owns_lock()) return false;
         std::unique_lock lk(m_);
         job_ = &job;
         bands_ = bands;
-        next_ = 1;
-        pending_ = bands - 1;
+        helpers_ = threads - 1;
+        next_ = 0;
+        pending_ = bands;
         lk.unlock();
         wake_.notify_all();
-        job(0);
         lk.lock();
         while (next_ < bands_) {
             const int i = next_++;
             lk.unlock();
-            job(i);
+            job(i, 0);
             lk.lock();
             --pending_;
         }
         done_.wait(lk, [&] { return pending_ == 0; });
         job_ = nullptr;
         bands_ = 0;
+        helpers_ = 0;
         return true;
     }
 
   private:
     explicit BandPool(int workers) : pid_(getpid()) {
         threads_.reserve(static_cast<std::size_t>(workers));
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i + 1); });
     }
 
-    void Work() {
+    void Work(int slot) {
         std::unique_lock lk(m_);
         for (;;) {
-            wake_.wait(lk, [&] { return stop_ || (job_ && next_ < bands_); });
+            wake_.wait(lk, [&] { return stop_ || (job_ && slot <= helpers_ && next_ < bands_); });
             if (stop_) return;
             const int i = next_++;
-            const std::function<void(int)>* job = job_;
+            const std::function<void(int, int)>* job = job_;
             lk.unlock();
-            (*job)(i);
+            (*job)(i, slot);
             lk.lock();
             if (--pending_ == 0) done_.notify_one();
         }
@@ -587,22 +594,23 @@ class BandPool {
     std::mutex busy_;  // held by the one call being shared out
     std::mutex m_;
     std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    int bands_ = 0, next_ = 0, pending_ = 0;
+    const std::function<void(int, int)>* job_ = nullptr;
+    int bands_ = 0, helpers_ = 0, next_ = 0, pending_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
 
 std::atomic<std::size_t> bandedCalls{0};
 std::atomic<std::size_t> texelRunSpans{0};
+std::atomic<std::size_t> reusedCalls{0};
 
 int ThreadsFromEnvironment() {
     if (const char* env = std::getenv("LINEFUSE_RASTER_THREADS"); env && *env) {
         char* end = nullptr;
         const long n = std::strtol(env, &end, 10);
-        if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxBands));
+        if (end && *end == 0 && n >= 1) return static_cast<int>(std::min<long>(n, kMaxThreads));
     }
-    return std::clamp(app::UsableProcessors(), 1, kMaxBands);
+    return std::clamp(app::UsableProcessors(), 1, kMaxThreads);
 }
 
 }  // namespace
@@ -618,6 +626,10 @@ std::size_t BandedCalls() {
 
 std::size_t TexelRunSpans() {
     return texelRunSpans.load(std::memory_order_relaxed);
+}
+
+std::size_t ReusedCalls() {
+    return reusedCalls.load(std::memory_order_relaxed);
 }
 
 namespace {
@@ -670,11 +682,13 @@ class SoftwareDevice final : public RenderDevice {
   public:
     SoftwareDevice(int w, int h, const SoftwareRasterOptions& options)
         : RenderDevice(BackendKind::Offscreen),
-          bands_(std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxBands)),
+          threads_(
+              std::clamp(options.Threads > 0 ? options.Threads : DefaultRasterThreads(), 1, kMaxThreads)),
           parallelMinPixels_(options.ParallelMinPixels >= 0 ? options.ParallelMinPixels
                                                             : kDefaultParallelMinPixels),
           texelRuns_(options.TexelRuns),
-          tables_(static_cast<std::size_t>(bands_)) {
+          reuse_(options.ReuseUnchangedCalls),
+          tables_(static_cast<std::size_t>(threads_)) {
         Allocate(w, h);
     }
 
@@ -685,14 +699,27 @@ class SoftwareDevice final : public RenderDevice {
     }
 
     void Clear(const Color& c) override {
-        std::uint8_t px[4] = {c.R8(), c.G8(), c.B8(), c.A8()};
-        // One row by pixels, then the other rows copied from it.
-        const std::size_t row = static_cast<std::size_t>(w_) * 4;
-        for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels_[i], px, 4);
-        for (std::size_t off = row; off < pixels_.size(); off += row)
-            std::memcpy(&pixels_[off], pixels_.data(), row);
+        const std::array<std::uint8_t, 4> px = {c.R8(), c.G8(), c.B8(), c.A8()};
         clip_ = {0, 0, w_, h_};
         triangles_ = 0;
+        if (!reuse_) {
+            Fill(px);
+            return;
+        }
+        // The fill waits for the first call that is drawn: a kept surface may stand in for it. A clear
+        // with nothing drawn since the last one only changes the colour (a frame clears to black, then to
+        // its camera's background).
+        colour_ = px;
+        cleared_ = false;
+        if (keys_.empty()) return;
+        // The calls of the frame that ends here are what the next one is compared with; the kept surfaces
+        // stay good for as many of its first calls as were the same as those they were kept after.
+        lastKeys_.swap(keys_);
+        lastColour_ = lastFrameColour_;
+        keptCount_ = std::min(keptCount_, lastKeys_.size());
+        keys_.clear();
+        skipped_ = 0;
+        sameSoFar_ = true;
     }
 
     void SetClip(const ClipRect* rect) override {
@@ -709,6 +736,7 @@ class SoftwareDevice final : public RenderDevice {
     void Present() override {}
 
     std::shared_ptr<Texture> ReadPixels() override {
+        Catch();
         std::vector<std::uint8_t> px = pixels_;
         for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
         return std::make_shared<Texture>(w_, h_, std::move(px));
@@ -717,8 +745,8 @@ class SoftwareDevice final : public RenderDevice {
     void DrawTriangles(const Texture* texture, std::span<const Vertex> v, std::span<const int> idx,
                        BlendMode blend, float texelScale) override {
         const Texture* tex = nullptr;
+        int level = 0;
         if (texture) {
-            int level = 0;
             if (texelScale > 0 && texelScale < 0.75f)
                 level = std::min(texture->LevelCount() - 1,
                                  static_cast<int>(std::floor(std::log2(0.75f / texelScale))));
@@ -739,12 +767,12 @@ class SoftwareDevice final : public RenderDevice {
         const int n = call.vertexCount;
         long cover = 0;
         int rowLo = h_, rowHi = -1;
-        if (bands_ > 1) rowSpans_.assign(idx.size() / 3, {1, 0});
+        if (threads_ > 1) rowSpans_.assign(idx.size() / 3, {1, 0});
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             int a = idx[i], b = idx[i + 1], c = idx[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
             ++triangles_;
-            if (bands_ == 1) continue;
+            if (threads_ == 1) continue;
             const Vertex& v0 = v[static_cast<std::size_t>(a)];
             const Vertex& v1 = v[static_cast<std::size_t>(b)];
             const Vertex& v2 = v[static_cast<std::size_t>(c)];
@@ -760,23 +788,28 @@ class SoftwareDevice final : public RenderDevice {
             rowHi = std::max(rowHi, maxY);
             rowSpans_[i / 3] = {minY, maxY};
         }
-        if (bands_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * bands_) {
+        if (reuse_ && Reused(texture, level, v, idx, blend)) return;
+        if (threads_ > 1 && cover >= parallelMinPixels_ && rowHi - rowLo + 1 >= 2 * threads_) {
             const int rows = rowHi - rowLo + 1;
             call.rowSpans = rowSpans_.data();
-            // A band for every half of the threshold or so: a middling call is not cut finer than pays.
-            const int bands = static_cast<int>(std::clamp<long>(
-                parallelMinPixels_ > 0 ? cover / (parallelMinPixels_ / 2) : bands_, 2, bands_));
-            const std::function<void(int)> job = [&](int band) {
+            // A thread for every half of the threshold or so: a middling call is not cut finer than pays.
+            // Each thread's share is cut in kBandsPerThread bands (of two rows at least).
+            const int threads = static_cast<int>(std::clamp<long>(
+                parallelMinPixels_ > 0 ? cover / (parallelMinPixels_ / 2) : threads_, 2, threads_));
+            const int bands = std::max(threads, std::min(threads * kBandsPerThread, rows / 2));
+            const std::function<void(int, int)> job = [&](int band, int slot) {
                 const int y0 = rowLo + static_cast<int>(static_cast<long>(rows) * band / bands);
                 const int y1 = rowLo + static_cast<int>(static_cast<long>(rows) * (band + 1) / bands);
-                Draw(call, y0, y1, tables_[static_cast<std::size_t>(band)]);
+                Draw(call, y0, y1, tables_[static_cast<std::size_t>(slot)]);
             };
-            if (BandPool::Get().Run(bands, job)) {
+            if (BandPool::Get().Run(bands, threads, job)) {
                 bandedCalls.fetch_add(1, std::memory_order_relaxed);
+                Keep();
                 return;
             }
         }
         Draw(call, 0, h_, tables_[0]);
+        Keep();
     }
 
   private:
@@ -785,6 +818,102 @@ class SoftwareDevice final : public RenderDevice {
         h_ = std::max(1, h);
         pixels_.assign(static_cast<std::size_t>(w_) * h_ * 4, 0);
         clip_ = {0, 0, w_, h_};
+        // Nothing kept for another size is any use; the surface is as drawn (cleared to nothing).
+        keptCount_ = 0;
+        kept_.clear();
+        lastKeys_.clear();
+        keys_.clear();
+        cleared_ = true;
+        skipped_ = 0;
+        sameSoFar_ = false;
+        keepAfter_ = false;
+    }
+
+    void Fill(const std::array<std::uint8_t, 4>& px) {
+        // One row by pixels, then the other rows copied from it.
+        const std::size_t row = static_cast<std::size_t>(w_) * 4;
+        for (std::size_t i = 0; i < row; i += 4) std::memcpy(&pixels_[i], px.data(), 4);
+        for (std::size_t off = row; off < pixels_.size(); off += row)
+            std::memcpy(&pixels_[off], pixels_.data(), row);
+    }
+
+    // Everything that decides what a call draws on a given surface: the picture (by its identity and
+    // version, and the level and filter chosen for it), the vertices and indices byte for byte, the blend
+    // and the clip.
+    struct CallKey {
+        std::uint64_t texture = 0;
+        std::uint32_t version = 0;
+        int level = 0;
+        bool bilinear = false, additive = false;
+        ClipRect clip;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+
+        bool operator==(const CallKey& o) const {
+            return texture == o.texture && version == o.version && level == o.level &&
+                   bilinear == o.bilinear && additive == o.additive && clip.x == o.clip.x &&
+                   clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h &&
+                   vertices.size() == o.vertices.size() && indices.size() == o.indices.size() &&
+                   std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0 &&
+                   std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+        }
+    };
+
+    // A call among the frame's first few: true when it is the same as the last frame's call at its place
+    // (and every call before it was too) and the surface after it is kept, so it is not drawn now. False
+    // otherwise, with the surface brought up to date for the call to be drawn on.
+    bool Reused(const Texture* texture, int level, std::span<const Vertex> v, std::span<const int> idx,
+                BlendMode blend) {
+        keepAfter_ = false;
+        const std::size_t at = keys_.size();
+        if (at >= kKeptCalls) {
+            Catch();
+            return false;
+        }
+        CallKey key;
+        if (texture) key.texture = texture->Id(), key.version = texture->Version();
+        key.level = level;
+        key.bilinear = texture && bilinear_;
+        key.additive = blend == BlendMode::Additive;
+        key.clip = clip_;
+        key.vertices.assign(v.begin(), v.end());
+        key.indices.assign(idx.begin(), idx.end());
+        if (at == 0) lastFrameColour_ = colour_, sameSoFar_ = sameSoFar_ && colour_ == lastColour_;
+        sameSoFar_ = sameSoFar_ && at < lastKeys_.size() && key == lastKeys_[at];
+        keys_.push_back(std::move(key));
+        if (sameSoFar_ && !cleared_ && at < keptCount_ && skipped_ == at) {
+            skipped_ = at + 1;
+            reusedCalls.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        // From here on the kept surfaces after this call do not follow this frame's calls.
+        if (!sameSoFar_) keptCount_ = std::min(keptCount_, at);
+        // The surface after this call is kept when it follows the last frame's calls and is the next one.
+        keepAfter_ = sameSoFar_ && at == keptCount_;
+        Catch();
+        return false;
+    }
+
+    // Brings the surface up to what the frame has asked for so far: the kept surface after the calls not
+    // drawn, else the cleared surface.
+    void Catch() {
+        if (!reuse_ || cleared_) return;
+        if (skipped_ > 0)
+            std::memcpy(pixels_.data(), kept_[skipped_ - 1].data(), pixels_.size());
+        else
+            Fill(colour_);
+        cleared_ = true;
+    }
+
+    // After a call drawn among the frame's first few that was the same as the last frame's (and every one
+    // before it too): the surface is kept, so the next frame that makes the same calls copies it instead.
+    void Keep() {
+        if (!keepAfter_) return;
+        keepAfter_ = false;
+        const std::size_t at = keys_.size();
+        if (kept_.size() < at) kept_.resize(at);
+        kept_[at - 1] = pixels_;
+        keptCount_ = at;
     }
 
     // The pixel box of a triangle within the clip; false when it is empty or not finite.
@@ -998,10 +1127,23 @@ class SoftwareDevice final : public RenderDevice {
     bool bilinear_ = true;
     std::vector<std::uint8_t> pixels_;
     ClipRect clip_;
-    const int bands_;
+    const int threads_;
     const long parallelMinPixels_;
     const bool texelRuns_;
-    std::vector<Tables> tables_;  // one set per band
+    const bool reuse_;
+    // The reuse of the frame's first calls: what each of this frame's first calls was (keys_) and the
+    // last frame's (lastKeys_, drawn on a surface cleared to lastColour_); the surface after each of the
+    // first keptCount_ of those (kept_); the colour the surface is to be cleared to (colour_, and the one
+    // this frame's first call was drawn on, lastFrameColour_); whether every call so far this frame was the
+    // last frame's, how many were not drawn, and whether the surface holds what the frame asked for (else
+    // Catch brings it).
+    static constexpr std::size_t kKeptCalls = 4;
+    std::vector<CallKey> keys_, lastKeys_;
+    std::vector<std::vector<std::uint8_t>> kept_;
+    std::size_t keptCount_ = 0, skipped_ = 0;
+    std::array<std::uint8_t, 4> colour_{}, lastColour_{}, lastFrameColour_{};
+    bool sameSoFar_ = false, cleared_ = true, keepAfter_ = false;
+    std::vector<Tables> tables_;  // one set per thread that draws
     std::vector<std::pair<int, int>> rowSpans_;
 };
 
