@@ -515,7 +515,7 @@ w("")
 w("From the scripted play session above (the soak bot, logic only). A stage's first frames are the three")
 w("frames that begin with its scene loaded (its board built, its screen started, its first physics steps).")
 w("The plays start their stage straight after start-up (single-stage runs): the frame whose end loads the")
-w("scene there is start-up's last step (the game's tables read into memory, the stage loaded). The tours")
+w("scene there ends start-up (the stage read; the game's tables were read in the frame before). The tours")
 w("start stages as a player does, from a cell of the stage list and with the retry button. Clear frames are")
 w("the tours' clears from the last piece leaving the board through the clear sequence (unlocks and the")
 w("save, fsync included in wall time) and the result popup's first 90 frames.")
@@ -525,10 +525,10 @@ w("|---|---|---|---|---|---|")
 if p.get("stageStartFrames"):
     w(f"| a stage's first frames | {p['stageStartFrames']} | {p['stageStartFrameP50Ms']:.2f} ms | {p['stageStartFrameMaxMs']:.2f} ms | "
       f"{p['stageStartFrameCpuP50Ms']:.2f} ms | {p['stageStartFrameCpuMaxMs']:.2f} ms |")
-    w(f"| the frame that loads the stage (start-up's last step) | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
+    w(f"| the frame that loads the stage (the end of start-up) | {p['plays']} | - | {p.get('stageLoadFrameMaxMs', 0):.2f} ms | - | {p.get('stageLoadFrameCpuMaxMs', 0):.2f} ms |")
 if p.get("tourStageStarts"):
     w(f"| a stage started from the stage list or by retry: the frame that loads it | {p['tourStageStarts']} | - | {p['tourStageLoadFrameMaxMs']:.2f} ms | - | {p['tourStageLoadFrameCpuMaxMs']:.2f} ms |")
-    w(f"| the same stages' first frames | {p['tourStageStarts'] * 3} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
+    w(f"| the same stages' first frames | {p.get('tourStageStartFrames', 0)} | {p['tourStageStartFrameP50Ms']:.2f} ms | {p['tourStageStartFrameMaxMs']:.2f} ms | "
       f"{p['tourStageStartFrameCpuP50Ms']:.2f} ms | {p['tourStageStartFrameCpuMaxMs']:.2f} ms |")
 if p.get("clearFrames"):
     w(f"| clear frames | {p['clearFrames']} | {p['clearFrameP50Ms']:.2f} ms | {p['clearFrameMaxMs']:.2f} ms | "
@@ -540,9 +540,12 @@ w("network (src/core/AssetPreloader.h), and music files are mapped into memory i
 w("(src/platform/audio/AudioClip.h), so the first frames find the picture loaded and the music costs")
 w("next to nothing. A later start (the master data stored already) used to be done before the worker,")
 w("and the first frame of a stage started straight after it still decoded its picture (10-11 ms of CPU):")
-w("start-up's last step now waits on the loading screen until the pictures are in, and starts in a frame")
-w("of its own, apart from the store of the last master file. With the data folder on a RAM file system")
-w("(no fsync) the worst clear frame of this session measured 2.7-6 ms wall, 1.9-2.3 ms CPU.")
+w("start-up's last step now waits on the loading screen until the pictures are in, starts in a frame of")
+w("its own, apart from the store of the last master file, and reads the game's tables into memory (about")
+w("4 ms) one frame before the scene changes, so that the frame that loads the stage no longer carries it")
+w("(5-9 ms of CPU before, about 1.4 ms at most after). What a clear frame waits for beyond its CPU time")
+w("is the file system's sync of the save: with the data folder on a RAM file system (TMPDIR on a tmpfs,")
+w("measured separately) the worst clear frame of a 30 s session was 2.7-8.2 ms wall, 1.9-2.3 ms CPU.")
 w("")
 
 w("## Saving the player data")

@@ -559,6 +559,7 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         J["tourStageStarts"] = TourLoadFrameMs.size();
         J["tourStageLoadFrameMaxMs"] = Percentile(TourLoadFrameMs, 100);
         J["tourStageLoadFrameCpuMaxMs"] = Percentile(TourLoadFrameCpuMs, 100);
+        J["tourStageStartFrames"] = TourStartFrameMs.size();
         J["tourStageStartFrameP50Ms"] = Percentile(TourStartFrameMs, 50);
         J["tourStageStartFrameMaxMs"] = Percentile(TourStartFrameMs, 100);
         J["tourStageStartFrameCpuP50Ms"] = Percentile(TourStartFrameCpuMs, 50);

@@ -586,9 +586,15 @@ lf::Routine TQDataManager::DoInitData() {
         });
         co_return;
     }
+    // What follows (the scene it asks for, in a single-stage run the stage read as well) comes in the next
+    // frame: the game's tables read into memory and the scene change each take a frame of the loading
+    // screen, not one together.
+    AddStepTime("init", Since);
+    co_await lf::NextFrame{};
+    const StepClock::time_point Resumed = StepClock::now();
     OnInitDataFinished();
     // The change of scene it asks for happens at the end of the frame and belongs to the rest.
-    AddStepTime("init", Since);
+    AddStepTime("init", Resumed);
     co_await lf::NextFrame{};
 }
 

@@ -10,6 +10,7 @@
 #include "core/TQGameManager.h"
 #include "data/master/TQDataManager.h"
 #include "data/master/TQDataManagerModel.h"
+#include "platform/scene/Runtime.h"
 #include "support/GameHarness.h"
 #include "util/GlobalWord.h"
 
@@ -80,6 +81,33 @@ TEST(TQDataManagerReportsTest, InitDataReportsInOrderAndNotAtAllOnceTheTablesAre
     Data->InitData();
     Game.Step(2);
     EXPECT_EQ(Order, (std::vector<std::string>{"stored", "finished", "ready:ready"}));
+    TQDataManager::OnReadyOverride = nullptr;
+}
+
+// Start-up's last step waits while the game reads ahead, and the game's initialisation and what follows it
+// (the scene change) come in frames of their own, so that none of them lengthens the frame of another.
+TEST(TQDataManagerReportsTest, InitDataWaitsForTheReadingAheadAndFinishesInAFrameOfItsOwn) {
+    GameHarness Game;
+    TQDataManager* Data = Game.DataManager();
+    bool Reading = true;
+    std::uint64_t StoredAt = 0, FinishedAt = 0;
+    Data->Report.IsMasterCached = [] { return false; };
+    Data->Report.IsReadingAhead = [&] { return Reading; };
+    Data->Report.MasterDataStored = [&] { StoredAt = lf::Runtime::Get().Frame(); };
+    Data->Report.InitDataFinished = [&] { FinishedAt = lf::Runtime::Get().Frame(); };
+    TQDataManager::OnReadyOverride = [] {};
+
+    const std::uint64_t Asked = lf::Runtime::Get().Frame();
+    Data->InitData();
+    EXPECT_EQ(StoredAt, 0u) << "nothing of the step runs in the frame that asks for it";
+    Game.Step(10);
+    EXPECT_EQ(StoredAt, 0u) << "the step waits while the game reads ahead";
+    EXPECT_EQ(FinishedAt, 0u);
+
+    Reading = false;
+    for (int I = 0; I < 5 && FinishedAt == 0; ++I) Game.Step(1);
+    EXPECT_GT(StoredAt, Asked);
+    EXPECT_EQ(FinishedAt, StoredAt + 1);
     TQDataManager::OnReadyOverride = nullptr;
 }
 
