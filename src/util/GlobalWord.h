@@ -82,6 +82,9 @@ struct GlobalWord {
         "이 컴퓨터에서 브라우저를 열 수 없습니다. 브라우저에 다음 주소를 입력해 주세요.",
     };
 
+    // The caption of a message popup's second button (its template is built before any word table exists).
+    static constexpr Texts CancelBtnWord = {"キャンセル", "Cancel", "取消", "取消", "취소"};
+
     // A master file that downloaded but cannot be read: the popup's text and button and the loading
     // screen's line.
     static constexpr Texts FailReadMasterdataWord = {

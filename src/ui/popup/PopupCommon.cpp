@@ -1,9 +1,11 @@
 #include "ui/popup/PopupCommon.h"
 
+#include "platform/render/Font.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "util/GlobalWord.h"
 
 void PopupCommon::InitWithBtn(const std::string& Title, const std::string& BtnText) {
     if (OkButton() && OkText()) OkText()->SetText(BtnText);
@@ -12,6 +14,9 @@ void PopupCommon::InitWithBtn(const std::string& Title, const std::string& BtnTe
 
 void PopupCommon::Init(const std::string& Title, const std::string& Description) {
     if (lf::ui::Label* t = this->Title()) t->SetText(Title);
+    // The second button speaks the language the text is set in.
+    if (lf::ui::Label* no = NoText())
+        no->SetText(GlobalWord::In(GlobalWord::CancelBtnWord, static_cast<int>(lf::Font::CurrentLanguage())));
     Init(Description);
 }
 

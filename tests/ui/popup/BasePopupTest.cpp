@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Templates.h"
@@ -320,6 +321,27 @@ TEST_F(PopupTest, DescriptionFittingFromFixedSizes) {
     float P = p->Description()->PreferredHeightFor(400);
     EXPECT_GT(P, 150);
     EXPECT_NEAR(p->Wrapper->GetComponent<lf::ui::RectTransform>()->Size().y, 400 - 100 + P + 16, 1e-3);
+}
+
+// A message popup's second button is captioned in the language its text is set in.
+TEST_F(PopupTest, TheSecondButtonIsCaptionedInTheDisplayLanguage) {
+    const lf::TextLanguage Saved = lf::Font::CurrentLanguage();
+    const std::pair<lf::TextLanguage, const char*> Cases[] = {{lf::TextLanguage::Ja, "キャンセル"},
+                                                              {lf::TextLanguage::En, "Cancel"},
+                                                              {lf::TextLanguage::ZhHant, "取消"},
+                                                              {lf::TextLanguage::ZhHans, "取消"},
+                                                              {lf::TextLanguage::Ko, "취소"}};
+    for (const auto& [Language, Caption] : Cases) {
+        lf::Font::SetCurrentLanguage(Language);
+        PopupCommon* P = Open(Popup::Common, false);
+        ASSERT_NE(P, nullptr);
+        ASSERT_NE(P->NoText(), nullptr);
+        P->Init("Title", "Text");
+        EXPECT_EQ(P->NoText()->GetText(), Caption) << static_cast<int>(Language);
+        lf::SceneObject::Destroy(&P->Object());
+        Step(1);
+    }
+    lf::Font::SetCurrentLanguage(Saved);
 }
 
 TEST_F(PopupTest, OverlayAlertIsAboveEveryStackedPopup) {
