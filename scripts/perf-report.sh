@@ -152,6 +152,11 @@ stage_count="$(find "$root/content/stages" -name '[0-9][0-9][0-9][0-9].json' | w
 REPLAY_OUT="$work/replays-all.jsonl" REPLAY_STAGES="1-$stage_count" REPLAY_RUNS=1 REPLAY_DELAY_MS=0 \
   "$root/scripts/replay-check.sh" "$build" >"$work/replays-all.log" 2>&1 || true
 
+echo "perf: the content verifier over every stage on two processes" >&2
+# As CI runs it on two cores: every stage's solution, moved trials, late and slow plays, dots, no touches.
+/usr/bin/time -f '%e %U %S' -o "$work/verify2.time" "$build/linefuse" --headless --verify-content "$root/content" \
+  --jobs 2 >"$work/verify2.log" 2>&1 || true
+
 echo "perf: writing $out" >&2
 mkdir -p "$(dirname "$out")"
 python3 - "$work" "$out" "$build" <<'PY'
@@ -606,6 +611,22 @@ w("| a source of the layer changes | programs that relink |")
 w("|---|---|")
 for layer, progs in fan["relink"].items():
     w(f"| {layer} | {len(progs)} of {len(fan['programs'])}: {', '.join(progs)} |")
+w("")
+w("## The content verifier on two processes")
+w("")
+w("`linefuse --headless --verify-content content/ --jobs 2` in this build, as CI runs it on two cores: for every")
+w("stage the solution, ten moved trials, three late plays, a slow play, a play without touches and twelve")
+w("dots, each a worker process.")
+w("")
+verify_tail = [l for l in open(os.path.join(work, "verify2.log")).read().splitlines() if "stages pass" in l] \
+    if os.path.exists(os.path.join(work, "verify2.log")) else []
+verify_time = open(os.path.join(work, "verify2.time")).read().split() \
+    if os.path.exists(os.path.join(work, "verify2.time")) else []
+if verify_tail and len(verify_time) >= 3:
+    w(f"- {verify_tail[-1]}")
+    w(f"- wall {float(verify_time[0]):.1f} s, CPU {float(verify_time[1]) + float(verify_time[2]):.1f} s (user and system, all workers)")
+else:
+    w("(the verifier did not run)")
 w("")
 w("## Reproducing")
 w("")
