@@ -28,16 +28,19 @@ play: build-release
 	@bash scripts/play.sh build/release $(ARGS)
 
 # Every test, then the proof that every stage of content/ is solvable (its recorded solution clears it,
-# so do 7 of 10 plays with the touch points moved, and it does not clear by itself).
-test: build-debug
-	@ctest --preset debug -j $(JOBS)
-	@build/debug/linefuse --headless --verify-content content/
+# so do 7 of 10 plays with the touch points moved, and it does not clear by itself), both in one build
+# that keeps the assertions and runs under AddressSanitizer and UndefinedBehaviorSanitizer (the asan
+# preset): the tests run once, with every check on. Each part says how long it took.
+test: build-asan
+	@t=$$(date +%s) && ctest --preset asan -j $(JOBS) && echo "test: the tests took $$(( $$(date +%s) - t )) s"
+	@t=$$(date +%s) && build/asan/linefuse --headless --verify-content content/ && \
+	  echo "test: the content proof took $$(( $$(date +%s) - t )) s"
+
+# The same tree as make test (kept as a name of its own for scripts that call it).
+test-asan: test
 
 verify-content: build-debug
 	@build/debug/linefuse --headless --verify-content content/ $(ARGS)
-
-test-asan: build-asan
-	@ctest --preset asan -j $(JOBS)
 
 bench: build-release
 	@build/release/linefuse_bench $(BENCH_ARGS)

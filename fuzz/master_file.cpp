@@ -14,6 +14,7 @@
 
 #include "data/dao/BaseDAO.h"
 #include "data/master/TQParseManager.h"
+#include "platform/db/Database.h"
 #include "platform/io/Paths.h"
 #include "util/TQAdvancedDebugLog.h"
 
@@ -38,6 +39,14 @@ void SetUpOnce() {
     AbstructDAO::Define::SetKeyProvider([] { return std::string("fuzz-key"); });
     AbstructDAO::Define::SetLogSink([](const std::string&) {});
     TQAdvancedDebugLog::SetLogEnabled(false);
+    // The database gets its first page (and with it its salt) now: an empty file is given a fresh salt,
+    // and so a fresh key derivation, at every open, and most inputs store nothing. With the page written,
+    // every open reuses the one derivation, as the game's do.
+    lf::db::Connection* Db = nullptr;
+    if (lf::db::Open(AbstructDAO::Define::DatabasePath(), Db) == lf::db::kOk &&
+        lf::db::Key(Db, AbstructDAO::Define::CurrentKey()) == lf::db::kOk)
+        lf::db::Exec(Db, "CREATE TABLE IF NOT EXISTS fuzz_first_page (x)");
+    lf::db::Close(Db);
 }
 
 }  // namespace

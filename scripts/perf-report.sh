@@ -10,12 +10,14 @@
 #   4. the same bot drawing every frame offscreen (DRAWN_GAME_SECONDS of game time, default 30: two plays
 #      and one tour with a clear): frame times with drawing, and the worst frame of the clear with its
 #      result popup, unlocks and saves,
-#   5. the content server under load (LOAD_SECONDS, default 30): 200 well-behaved clients, 20 slow and
+#   5. that drawn session again pinned to two processors (taskset, the first two the script may use), as
+#      on a two-core machine: the rasteriser then draws in two bands,
+#   6. the content server under load (LOAD_SECONDS, default 30): 200 well-behaved clients, 20 slow and
 #      2 oversized ones on loopback (linefuse-server-load): requests per second, latency, errors, the
 #      server's peak resident memory,
-#   6. the build fan-out: the objects that depend on the engine's component header, and the programs that
+#   7. the build fan-out: the objects that depend on the engine's component header, and the programs that
 #      relink when a source of each layer changes (from the build graph, nothing rebuilt),
-#   7. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
+#   8. recorded solutions replayed with the version file held back, quiet and beside 8 busy processes
 #      (scripts/replay-check.sh): clear frames against the verifier's, and every stage once, quiet and
 #      beside 8 busy processes, without the delay,
 # and writes the figures with the machine they ran on. Usage: scripts/perf-report.sh [BUILD_DIR]
@@ -101,6 +103,18 @@ LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LI
   LINEFUSE_SOAK_RSS_TOLERANCE=100000 \
   "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn.log" 2>&1 || {
   echo "perf: the drawn play session failed:" >&2; grep -v '^\[Log\]' "$work/drawn.log" | tail -n 30 >&2; exit 1; }
+
+: >"$work/drawn2.json"
+mapfile -t cpus < <(taskset -cp $$ 2>/dev/null | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }' | head -n 2)
+if [[ ${#cpus[@]} -eq 2 ]]; then
+  echo "perf: play session drawn offscreen on processors ${cpus[0]},${cpus[1]}" >&2
+  LINEFUSE_SOAK_GAME_SECONDS="${DRAWN_GAME_SECONDS:-30}" LINEFUSE_SOAK_RENDER=1 LINEFUSE_SOAK_REPORT="$work/drawn2.json" \
+    LINEFUSE_SOAK_RSS_TOLERANCE=100000 taskset -c "${cpus[0]},${cpus[1]}" \
+    "$build/linefuse_tests" --gtest_filter='SoakTest.*' >"$work/drawn2.log" 2>&1 || {
+    echo "perf: the drawn play session on two processors failed:" >&2
+    grep -v '^\[Log\]' "$work/drawn2.log" | tail -n 30 >&2; exit 1; }
+fi
 
 echo "perf: content server under load (${LOAD_SECONDS:-30} s)" >&2
 # A server of its own, its access log discarded (one line per request would measure the log).
@@ -405,11 +419,62 @@ w(f"frames ({p.get('framesOverBudget', 0)} of {p['frames']} play frames over the
 w("frames include the save of the player data (BM_SavePlayerData_* above) and building the result popup.")
 w("The window build draws through SDL's accelerated renderer, where filtering is done by")
 w("the GPU, so these figures are those of headless runs, screenshots and tests, not of play on a screen.")
-w("The rasteriser was made faster without changing a pixel (see the BM_Frame_* rows: one shading loop per")
-w("kind of triangle, per-colour and per-tint tables, filtered rows worked out once per span), and large")
-w("draw calls are shared out over bands of rows on up to eight threads (`LINEFUSE_RASTER_THREADS`; one")
-w("thread: play p50 about 36 ms, clear p50 about 74 ms, worst clear frame about 117 ms); going further")
-w("would take caching the layers that do not change between frames.")
+w("How the rasteriser meets the budget, on all processors and on two, is the next section.")
+w("")
+
+# Offscreen drawing against the budget: the clear frames with all processors and pinned to two, and the
+# clear-like frame benchmark drawn three ways side by side.
+w("## Offscreen drawing: clear frames against the budget")
+w("")
+d2 = json.load(open(os.path.join(work, "drawn2.json"))) if os.path.getsize(os.path.join(work, "drawn2.json")) else {}
+goal = {"all": budget_ms, "two": 25.0}
+w("The drawn session's clear frames (the last piece leaving the board, the clear sequence, the result")
+w("popup with its celebration) with every processor the run may use, and again pinned to two processors")
+w("(`taskset -c`, so the rasteriser draws in two bands). Goals: p50 within the 60 Hz budget (16.7 ms) on")
+w("all processors, within 25 ms on two.")
+w("")
+w("| processors | bands | clear p50 | clear worst | play p50 | p50 / goal |")
+w("|---|---|---|---|---|---|")
+drawn_rows = [("all", d)] + ([("two", d2)] if d2 else [])
+for name, r in drawn_rows:
+    bands = min(8, len(os.sched_getaffinity(0))) if name == "all" else 2
+    v = r.get("clearFrameP50Ms", 0.0)
+    w(f"| {name} | {bands} | {v:.2f} ms | {r.get('clearFrameMaxMs', 0.0):.2f} ms | {r.get('frameP50Ms', 0.0):.2f} ms | "
+      f"{v / goal[name]:.2f} of {goal[name]:.1f} ms |")
+if not d2:
+    w("| two | - | not run (fewer than two processors, or no taskset) | | | |")
+w("")
+clear_rows = {k: v for k, v in rows.items() if k.startswith("BM_ClearFrame")}
+if clear_rows:
+    def ms(k):
+        b = clear_rows.get(k)
+        return b.get("median_ms", b["real_time"]) if b else None
+    game, one, ref = (ms("BM_ClearFrame/min_time:1.000"), ms("BM_ClearFrame_OneThread/min_time:1.000"),
+                      ms("BM_ClearFrame_OneThread_EveryPixelSampled/min_time:1.000"))
+    w("The clear-like frame of bench/render (a shaded backdrop and soft glows magnified 6 to 20 times over")
+    w("the whole 640 x 1136 screen, a dimming layer, the result plate and buttons, a warm glow, stars and")
+    w("labels), medians:")
+    w("")
+    w("| drawn | frame | of the 60 Hz budget | against the reference |")
+    w("|---|---|---|---|")
+    for label, v in (("as the game draws it (bands on every processor)", game), ("on one thread", one),
+                     ("one thread, every filtered pixel sampled on its own (the reference)", ref)):
+        if v is None:
+            continue
+        w(f"| {label} | {v:.2f} ms | {v / budget_ms:.2f} | {(v / ref) if ref else 0:.2f} |")
+    w("")
+w("Filtered pictures drawn upright under one colour (backgrounds, plates, glows: nearly all of a clear")
+w("frame's filtered pixels) go by runs of pixels that fall between the same four texels: inside an area")
+w("of one colour a pixel is one store (opaque) or one blend (translucent), rows of one colour each (the")
+w("shaded plates' gradients) are worked out once per run where the rounding cannot differ, and a pixel's")
+w("four channels are blended side by side in vector registers. The pictures are the reference's byte for")
+w("byte (tests/platform/render/detail/SoftwareRasterRunsTest.cpp, the gallery frame). Large calls are")
+w("shared out over bands of rows on the processors the process may run on (`sched_getaffinity`, at most")
+w("eight; `LINEFUSE_RASTER_THREADS` overrides), a few bands per thread taken by whichever thread is free.")
+w("A frame's first calls (up to four) that are the same as the last frames' (the backdrop and its glows")
+w("under every screen: the same picture, version, vertices, blend and clip on the same cleared surface)")
+w("are not drawn again: the surface kept after them is copied back, the same bytes")
+w("(tests/platform/render/detail/SoftwareRasterReuseTest.cpp).")
 w("")
 replays = []
 if os.path.exists(os.path.join(work, "replays.jsonl")):

@@ -38,6 +38,7 @@ TEST_F(ResponseLimitsTest, AServerTimeReplyPastItsLimitIsRefusedWithoutReadingIt
         SCOPED_TRACE(Bytes);
         StartServer({"--fault", "/api/fst=body:" + Reply(Bytes).string()});
         const long long Before = lf::testing::ResidentBytes(::getpid());
+        const long long HeldBefore = lf::testing::AllocatedBytes();
         const auto Start = Clock::now();
         BeginRun(10.0);  // a long time-out: only the size can end the request early
         ASSERT_TRUE(StepUntil([] { return ErrorPopupVisible(); }, 30.0));
@@ -45,8 +46,10 @@ TEST_F(ResponseLimitsTest, AServerTimeReplyPastItsLimitIsRefusedWithoutReadingIt
         PopupCommon* Popup = ErrorPopup();
         ASSERT_NE(Popup, nullptr);
         EXPECT_EQ(Popup->Title() ? Popup->Title()->GetText() : "", GlobalWord::FailDownloadMasterdataWord);
-        if (!lf::testing::kAddressSanitizer) {  // under the sanitizer the quarantine holds freed blocks resident
+        if (!lf::testing::kAddressSanitizer) {
             EXPECT_LT(lf::testing::ResidentBytes(::getpid()) - Before, 32ll << 20) << "bytes the game grew by";
+        } else {  // the quarantine holds freed blocks resident: what the game still holds is the measure
+            EXPECT_LT(lf::testing::AllocatedBytes() - HeldBefore, 32ll << 20) << "bytes the game holds more";
         }
         EndRun();
     }

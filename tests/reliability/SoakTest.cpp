@@ -406,8 +406,20 @@ TEST_F(SoakTest, EverySolvedStageClearsAgainAndAgainWithoutGrowingMemory) {
         0;  // in-game frame index of the worst frame within its play  // stage id -> the outcomes seen
     const auto End = Clock::now() + std::chrono::duration<double>(WallSeconds);
     auto Going = [&] { return GameSecondsWanted > 0 ? GameSeconds < GameSecondsWanted : Clock::now() < End; };
-    for (std::size_t Round = 0; Going() || Plays < 4; ++Round) {
-        const Solved& S = Stages[(Round / 2) % Stages.size()];  // each stage twice: the play and a retry
+    // The plays go round the first Cycle solved stages in order, each twice (the play and a retry). The
+    // plain test run goes round three, so that its second half meets no stage, picture or popup for the
+    // first time and what memory grows by there is the game's own; with LINEFUSE_SOAK_STAGES, and in the
+    // long soak or a run that writes a report, it goes round every stage. A short round is played at
+    // least four times, so the warm-up (the first half) holds two of them.
+    const bool Figures = GameSecondsWanted > 0 ||
+                         (std::getenv("LINEFUSE_SOAK_REPORT") && *std::getenv("LINEFUSE_SOAK_REPORT"));
+    const std::size_t Cycle = std::clamp<std::size_t>(
+        static_cast<std::size_t>(
+            EnvNumber("LINEFUSE_SOAK_STAGES", Figures ? static_cast<double>(Stages.size()) : 3)),
+        1, Stages.size());
+    const int MinPlays = Cycle <= 10 ? static_cast<int>(4 * Cycle) : 4;
+    for (std::size_t Round = 0; Going() || Plays < MinPlays; ++Round) {
+        const Solved& S = Stages[(Round / 2) % Cycle];  // each stage twice: the play and a retry
         SCOPED_TRACE("stage " + std::to_string(S.StageId) + ", play " + std::to_string(Plays + 1));
         StageRunner::Reset();
         lf::app::Options Opt;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +39,15 @@ TEST(ContentServerLoad, ABoundedMixedLoadIsServedWithoutErrors) {
     EXPECT_EQ(R["errors"].get<long long>(), 0) << Load.Output;
     EXPECT_GT(R["oversizedRefused"].get<long long>(), 0) << Load.Output;
     EXPECT_EQ(R["oversizedOther"].get<long long>(), 0) << Load.Output;
-    if (lf::testing::kAddressSanitizer) {
-        std::printf("server memory not judged under AddressSanitizer (its quarantine and shadow memory)\n");
+    // Under AddressSanitizer (run with its quarantine off, see CMakeLists.txt) the server carries the
+    // sanitizer's shadow memory, redzones and allocator caches: about 200 MiB at this load. Its bound
+    // still fails a server that buffers one announced 256 MB body.
+    const char* AsanOptions = std::getenv("ASAN_OPTIONS");
+    if (lf::testing::kAddressSanitizer && !(AsanOptions && std::strstr(AsanOptions, "quarantine_size_mb=0"))) {
+        std::printf("server memory not judged under AddressSanitizer with its quarantine on\n");
     } else {
-        EXPECT_LT(R["serverPeakRssMiB"].get<double>(), 100.0) << Load.Output;
+        EXPECT_LT(R["serverPeakRssMiB"].get<double>(), lf::testing::kAddressSanitizer ? 300.0 : 100.0)
+            << Load.Output;
     }
     EXPECT_EQ(Server.Stop(), 0);
 }
