@@ -81,6 +81,25 @@ def s81():
 
 @stage(82)
 def s82():
+    # One line, two gradients: the ball needs only a gentle slope, the triangle slides only down a steep
+    # one; one bent line, gentle under the road's end and steep under the waiting triangle, its foot
+    # standing in the cup, brings both to their partners.
+    s = stagekit.Stage()
+    s.floor()
+    slope_block(s, -3.15, 2.6, -1.6, 2.3)
+    s.ball(*on_slope(-3.15, 2.6, -1.6, 2.3, 0.08), 1)
+    s.block(-1.0, 1.85, 0.5, 0.2)                   # the peg under the gentle part
+    s.tri(0.75, 1.9, 2)
+    s.cup(1.9, -1.0, 1.8, 0.9, floor_tilt=-4)
+    s.ball(2.55, -1.2, 1)
+    s.tri(2.1, -1.2, 2)
+    s.wall(3.1, -1.45, 1.0)
+    s.stroke(20, path((-1.42, 2.2), (0.0, 1.97), (1.6, -1.25), step=0.9))
+    return s
+
+
+@stage(83)
+def s83():
     # Backstop and lid in one line: the fast belt throws the ball over the green pair's cup; one bent
     # line stands on the ledge beyond the cup to stop it and lies over the cup, rolling it off onto the
     # ramp down to its partner.
@@ -102,8 +121,8 @@ def s82():
     return s
 
 
-@stage(83)
-def s83():
+@stage(84)
+def s84():
     # Crossing slides: each ball's partner waits at the bottom of the other side; an upper slide takes
     # the high ball right over the end of a lower one that takes the low ball left.
     s = stagekit.Stage()
@@ -125,8 +144,8 @@ def s83():
     return s
 
 
-@stage(84)
-def s84():
+@stage(85)
+def s85():
     # Round the shelf, lower slide first: the ramp under the wide shelf must be there for the blue ball
     # that falls at once; then a bridge from the end of the red ball's long road carries it past the
     # shelf's kerb, and the same ramp brings it back under the shelf to its partner.
@@ -147,6 +166,29 @@ def s84():
         s.block(x, yy, 0.5, 0.2)                    # pegs for the bridge and the ramp
     s.stroke(20, path((2.9, -0.49), (-1.2, -1.34), step=1.1))
     s.stroke(40, path((-0.3, 2.26), (2.25, 1.71), step=0.9))
+    return s
+
+
+@stage(86)
+def s86():
+    # A sieve: a small and a big ball roll down one road to a wide pit; the small one's partner waits in
+    # the pit, the big one's beyond it. Bridged all the way, both cross; bridged only to the kerb on the
+    # peg, the gap left before the far side lets the small ball drop through and the big one roll over.
+    s = stagekit.Stage()
+    s.floor()
+    road = lambda x: 1.38 - 0.07 * (x + 3.15)
+    slope_block(s, -3.15, road(-3.15), -1.0, road(-1.0))
+    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.5, r=0.15), 1, size=0.3)
+    s.ball(*on_slope(-3.15, road(-3.15), -1.0, road(-1.0), 0.1, r=0.3), 2, size=0.6)
+    s.block(-0.95, 0.4, 0.4, 0.2)                  # a peg under the road's end
+    s.block(-0.07, 0.4, 0.4, 0.2)                  # the peg in the pit, with a kerb as high as a line:
+    s.block(0.16, 0.55, 0.06, 0.1)                   # from it to the far side the gap is 0.39
+    slope_block(s, 0.58, 0.35, 2.9, 0.18)            # the far road
+    s.block(3.0, 0.5, 0.2, 0.8)
+    s.ball(2.5, 0.5, 2, size=0.6)
+    s.cup(-0.2, -1.9, 1.8, 0.9, floor_tilt=4)       # the pit's cup, the small ball's partner in it
+    s.ball(-0.85, -2.16, 1, size=0.3)
+    s.stroke(20, path((-1.2, 0.71), (0.0, 0.71), step=1.4))
     return s
 
 
