@@ -82,9 +82,9 @@ entry = {"id": "1", "inspector": {"position": {"x": "0", "y": "-2", "z": "0"}, "
          "scale": {"x": "1", "y": "0.3", "z": "1"}, "color": "FFFFFF", "tag": "Wall"}, "parameter": members}
 json.dump({"colors": [], "gimmicks": [entry], "hints": []}, open(sys.argv[1], "w"))
 HUGE
-stage_run() {  # DOCUMENT -> one report line (launch to the stage's scene, the later start's folder)
+stage_run() {  # DOCUMENT -> the report line (launch to the stage's scene, the later start's folder; a verdict follows it)
   "$build/linefuse" --headless --realtime --frames 1200 --until-scene InGame --data-dir "$work/later" \
-    --content-url "http://127.0.0.1:$port" --stage-file "$1" 2>/dev/null | tail -n 1
+    --content-url "http://127.0.0.1:$port" --stage-file "$1" 2>/dev/null | grep '^{' | tail -n 1
 }
 : >"$work/huge.jsonl"
 for i in 1 2 3; do

@@ -41,8 +41,10 @@ void BM_StageDocumentReader(benchmark::State& State) {
     for (auto _ : State) {
         const auto start = Clock::now();
         const lf::Json document = JsonToObjectUtil::ParseDocument(text);
-        const auto entries = JsonToObjectUtil::GetJsonObjects(document, "gimmicks");
-        const std::optional<ObjectVO> record = JsonToObjectUtil::JsonToObjectVO(entries.at(0));
+        // As a stage is read: the entries where they are in the document.
+        const auto entries = JsonToObjectUtil::EntriesOf(document, "gimmicks");
+        if (entries.empty()) State.SkipWithError("no entry");
+        const std::optional<ObjectVO> record = JsonToObjectUtil::JsonToObjectVO(entries.front());
         if (!record || record->Parameter.size() != static_cast<std::size_t>(members))
             State.SkipWithError("the entry was not read");
         benchmark::DoNotOptimize(record);

@@ -41,6 +41,19 @@ float FloatOrZero(const Json* leaf) {
     return *value;
 }
 
+// The position a parameter's name stands for: a decimal integer below Count without sign, blank or
+// leading zero (the text std::to_string gives), else nullopt.
+std::optional<std::size_t> ParameterIndex(std::string_view name, std::size_t count) {
+    if (name.empty() || name.size() > 18 || (name.size() > 1 && name.front() == '0')) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (value >= count) return std::nullopt;
+    return value;
+}
+
 glm::vec3 Vector(const Json& inspector, std::string_view key) {
     const Json& node = ObjectMember(inspector, key);
     return {FloatOrZero(Member(&node, "x")), FloatOrZero(Member(&node, "y")),
@@ -61,14 +74,17 @@ constexpr std::size_t kMaxDocumentDepth = 128;
 
 }  // namespace
 
-std::vector<Json> JsonToObjectUtil::GetJsonObjects(const Json& document, std::string_view key) {
-    std::vector<Json> entries;
-    if (!document.is_object()) return entries;
+std::span<const Json> JsonToObjectUtil::EntriesOf(const Json& document, std::string_view key) {
+    if (!document.is_object()) return {};
     auto list = document.find(key);
-    if (list == document.end() || !list->is_array()) return entries;
-    entries.reserve(list->size());
-    for (const Json& entry : *list) entries.push_back(entry);
-    return entries;
+    if (list == document.end() || !list->is_array()) return {};
+    const Json::array_t& entries = list->get_ref<const Json::array_t&>();
+    return {entries.data(), entries.size()};
+}
+
+std::vector<Json> JsonToObjectUtil::GetJsonObjects(const Json& document, std::string_view key) {
+    const std::span<const Json> entries = EntriesOf(document, key);
+    return {entries.begin(), entries.end()};
 }
 
 std::optional<ObjectVO> JsonToObjectUtil::JsonToObjectVO(const Json& entry) {
@@ -92,10 +108,16 @@ std::optional<ObjectVO> JsonToObjectUtil::JsonToObjectVO(const Json& entry) {
         std::vector<float> parameter;
         if (const Json* list = Member(&entry, "parameter")) {
             if (!list->is_object()) throw Unreadable{};
+            // Value i is the member named i in decimal ("0", "1", ...); absent ones read 0, others are not
+            // read. One pass over the members in their order puts each where its name says: the same
+            // values as looking every name up, without a lookup per member (in a large object each would
+            // reach memory far from the last).
             const std::size_t count = list->size();
-            parameter.reserve(count);
-            for (std::size_t i = 0; i < count; ++i)
-                parameter.push_back(FloatOrZero(Member(list, std::to_string(i))));
+            parameter.assign(count, 0.0f);
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (const std::optional<std::size_t> index = ParameterIndex(it.key(), count))
+                    parameter[*index] = FloatOrZero(it->is_null() ? nullptr : &*it);
+            }
         }
 
         return ObjectVO(*id, position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, scale.x,

@@ -17,6 +17,7 @@
 // ObjectVOToJson writes the exact inverse: reading a written record gives the same id, floats bit for bit,
 // tag, and the colour as its truncated bytes / 255 with alpha 1.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ class JsonToObjectUtil {
     // empty when the document is not an object or the member is absent or not an array.
     static std::vector<lf::Json> GetJsonObjects(const lf::Json& document,
                                                               std::string_view key);
+    // The same entries where they are in the document, without copying them (a stage's reader looks at
+    // each once); valid while the document lives and is not changed.
+    static std::span<const lf::Json> EntriesOf(const lf::Json& document, std::string_view key);
 
     static std::optional<ObjectVO> JsonToObjectVO(const lf::Json& entry);
 

@@ -1,6 +1,7 @@
 #include "data/stage/StageDocument.h"
 
 #include <optional>
+#include <span>
 
 #include "data/stage/ColorType.h"
 #include "data/stage/GimmickType.h"
@@ -13,7 +14,7 @@
 StageDocument StageDocument::Read(const lf::Json& Document) {
     StageDocument Doc;
     auto ReadList = [&](const char* List, std::vector<ObjectVO>& Into) {
-        const std::vector<lf::Json> Entries = JsonToObjectUtil::GetJsonObjects(Document, List);
+        const std::span<const lf::Json> Entries = JsonToObjectUtil::EntriesOf(Document, List);
         for (std::size_t I = 0; I < Entries.size(); ++I) {
             std::optional<ObjectVO> Record = JsonToObjectUtil::JsonToObjectVO(Entries[I]);
             if (!Record) {

@@ -11,6 +11,7 @@
 // returns it), erasing keeps the order of the others, equality and ordering compare the members in
 // order. Iterators and references are invalidated by any insertion or erasure (a vector underneath).
 // Erasing costs O(n); the game's readers never erase.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -120,6 +121,69 @@ class IndexedObject {
     template <class K>
     T& operator[](K&& Name) {
         return emplace(std::forward<K>(Name)).first->second;
+    }
+
+    // ---- for a reader that adds many members before it looks any up ----
+    // Appends a member without looking for its name. Until SealAppended the object has no index, and a
+    // name appended twice is there twice (a search finds the first).
+    template <class K>
+    T& AppendUnchecked(K&& Name) {
+        if (!slots_.empty()) slots_.clear();
+        // Grown four times over: fewer moves of the members so far (pages reserved and not yet used
+        // are not touched).
+        if (items_.size() == items_.capacity()) items_.reserve(std::max<size_type>(items_.capacity() * 4, 64));
+        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(Name)),
+                            std::forward_as_tuple());
+        return items_.back().second;
+    }
+    // Makes the object whole again after AppendUnchecked: a name given more than once keeps its first
+    // place and takes its last value (what inserting by operator[] and assigning gives), and the index is
+    // built once, at the final size, instead of growing with every member.
+    void SealAppended() {
+        if (items_.size() <= 1) return;
+        std::vector<Slot> Slots(SlotCountFor(items_.size()));
+        const size_type Mask = Slots.size() - 1;
+        std::vector<bool> Repeated;  // sized at the first repeated name
+        // The names are hashed a few members ahead and their slots asked for early: in a large index
+        // each slot is far from the last, and waiting for each in turn is most of the work.
+        constexpr size_type kAhead = 16;
+        std::size_t Ahead[kAhead];
+        const size_type Count = items_.size();
+        auto HashAhead = [&](size_type I) {
+            const std::size_t H = HashOf(std::string_view(items_[I].first));
+            __builtin_prefetch(&Slots[H & Mask], 1);
+            Ahead[I % kAhead] = H;
+        };
+        for (size_type I = 0; I < std::min(kAhead, Count); ++I) HashAhead(I);
+        for (size_type I = 0; I < Count; ++I) {
+            const std::string_view Name(items_[I].first);
+            const std::size_t Hash = Ahead[I % kAhead];
+            if (I + kAhead < Count) HashAhead(I + kAhead);
+            const auto Tag = static_cast<std::uint32_t>(Hash);
+            size_type S = Hash & Mask;
+            bool Merged = false;
+            for (; Slots[S].Position != 0; S = (S + 1) & Mask) {
+                const size_type First = Slots[S].Position - 1;
+                if (Slots[S].Hash == Tag && std::string_view(items_[First].first) == Name) {
+                    items_[First].second = std::move(items_[I].second);
+                    if (Repeated.empty()) Repeated.resize(items_.size());
+                    Repeated[I] = Merged = true;
+                    break;
+                }
+            }
+            if (!Merged) Slots[S] = {static_cast<std::uint32_t>(I + 1), Tag};
+        }
+        if (!Repeated.empty()) {
+            Container Kept(items_.get_allocator());
+            for (size_type I = 0; I < items_.size(); ++I)
+                if (!Repeated[I]) Kept.emplace_back(std::move(items_[I]));
+            items_.swap(Kept);
+            slots_.clear();
+            if (items_.size() > kLinearMembers) Reindex(SlotCountFor(items_.size()));
+            return;
+        }
+        if (items_.size() > kLinearMembers) slots_.swap(Slots);
+        else slots_.clear();
     }
 
     template <class K>

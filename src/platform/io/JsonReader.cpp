@@ -32,14 +32,28 @@ class TreeBuilder {
         if (Stopped()) return false;
         Level& Top = stack_.back();
         auto& Members = Top.Node->get_ref<Json::object_t&>();
+        if (Top.Appending) {
+            if (Members.size() < limits_.MaxMembers) {
+                member_ = &Members.AppendUnchecked(std::move(Name));
+                return true;
+            }
+            // At the limit as written: the repeated names merged, the rest is read name by name.
+            Members.SealAppended();
+            Top.Appending = false;
+            Top.Sealed = true;
+        }
         // A repeated name reuses its member (the last value wins), as the library's own reader does.
         member_ = &Members[std::move(Name)];
         if (Members.size() > limits_.MaxMembers)
             return Fail("an object at " + Path() + " has more than " + std::to_string(limits_.MaxMembers) +
                         " members");
+        // A large object takes its further members without a search each, and merges repeated names once
+        // it is complete: a search per member reaches memory far from the last one.
+        if (!Top.Sealed && Members.size() >= kAppendFrom) Top.Appending = true;
         return true;
     }
     bool end_object() {
+        if (stack_.back().Appending) stack_.back().Node->get_ref<Json::object_t&>().SealAppended();
         stack_.pop_back();
         return true;
     }
@@ -57,8 +71,13 @@ class TreeBuilder {
     const std::string& Error() const { return error_; }
 
   private:
+    // From this many members on, an object's members are appended and merged when it ends.
+    static constexpr std::size_t kAppendFrom = 64;
+
     struct Level {
         Json* Node;
+        bool Appending = false;  // members appended unchecked, merged at the end of the object
+        bool Sealed = false;     // merged early (at the member limit): read name by name from then on
     };
 
     bool Stopped() {
@@ -111,7 +130,7 @@ class TreeBuilder {
                         Path());
         Json* Node = Place(Type);
         if (!Node) return false;
-        stack_.push_back({Node});
+        stack_.push_back({Node, false, false});
         return true;
     }
 

@@ -100,6 +100,20 @@ const EntryCase kEntryCases[] = {
      [](const ObjectVO& r) {
          EXPECT_EQ(r.Parameter, (std::vector<float>{7.0f, 9.0f}));
      }},
+    // Only the decimal texts of 0 to n-1 name values: other names, and their values, are not read.
+    {"ParameterNamesThatAreNotPlainDecimals",
+     [](Json& e) { e["parameter"] = Json::parse(R"({"01":"5","+0":"6"," 1":"7","1":"9","1.0":"8"})"); }, true,
+     [](const ObjectVO& r) {
+         EXPECT_EQ(r.Parameter, (std::vector<float>{0.0f, 9.0f, 0.0f, 0.0f, 0.0f}));
+     }},
+    {"ParameterBadValuesUnderNamesNotRead",
+     [](Json& e) { e["parameter"] = Json::parse(R"({"0":"1","x":"bad","7":[],"99999999999999999999":{}})"); },
+     true,
+     [](const ObjectVO& r) {
+         EXPECT_EQ(r.Parameter, (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}));
+     }},
+    {"ParameterBadValueUnderALaterIndex",
+     [](Json& e) { e["parameter"] = Json::parse(R"({"1":"2","0":"1","3":"x","2":"3"})"); }, false, nullptr},
     {"ParameterAbsent", [](Json& e) { e.erase("parameter"); }, true,
      [](const ObjectVO& r) { EXPECT_TRUE(r.Parameter.empty()); }},
     {"ParameterNull", [](Json& e) { e["parameter"] = nullptr; }, true,
@@ -213,6 +227,14 @@ TEST(JsonToObjectUtil, CollectsListEntriesInOrder) {
     EXPECT_EQ(JsonToObjectUtil::GetJsonObjects(document, "gimmicks").size(), 1u);
     EXPECT_TRUE(JsonToObjectUtil::GetJsonObjects(document, "hints").empty());  // present but not a list
     EXPECT_TRUE(JsonToObjectUtil::GetJsonObjects(document, "missing").empty());
+    // The same entries in place, not copies.
+    const auto inPlace = JsonToObjectUtil::EntriesOf(document, "colors");
+    ASSERT_EQ(inPlace.size(), 2u);
+    EXPECT_EQ(&inPlace[1], &document["colors"][1]);
+    EXPECT_EQ(inPlace[1], colors[1]);
+    for (const char* key : {"hints", "missing", "extra2"})
+        EXPECT_TRUE(JsonToObjectUtil::EntriesOf(document, key).empty()) << key;
+    EXPECT_TRUE(JsonToObjectUtil::EntriesOf(lf::Json::array({1}), "colors").empty());
 }
 
 TEST(JsonToObjectUtil, DocumentsWithoutEntries) {

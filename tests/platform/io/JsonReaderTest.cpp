@@ -22,6 +22,14 @@ std::string ObjectOf(int Members) {
     return Text + "}";
 }
 
+// ObjectOf(Members) followed by the names of its first Repeats members again.
+std::string RepeatingTheFirst(int Members, int Repeats) {
+    std::string Text = ObjectOf(Members);
+    Text.pop_back();
+    for (int I = 0; I < Repeats; ++I) Text += ",\"" + std::to_string(I) + "\":-1";
+    return Text + "}";
+}
+
 TEST(JsonReader, ReadsTheSameTreeAsTheLibrary) {
     const std::string Text =
         R"({"gameMaster":{"level":[{"a":"id"},{"a":"INTEGER"},{"a":1}],"x":[true,false,null,-3,18446744073709551615,1.5e3,"\u00e9"]}})";
@@ -33,6 +41,35 @@ TEST(JsonReader, ReadsTheSameTreeAsTheLibrary) {
     auto Scalar = JsonReader::Parse("  \"alone\" ");
     ASSERT_TRUE(Scalar);
     EXPECT_EQ(Scalar.Value(), "alone");
+}
+
+// Large objects are merged once they are complete: a name repeated anywhere keeps its first place and
+// takes its last value, as the library's reader gives, nested values included.
+TEST(JsonReader, ALargeObjectWithRepeatedNamesReadsAsTheLibraryReadsIt) {
+    for (const int Members : {8, 63, 64, 65, 300, 5000}) {
+        SCOPED_TRACE(Members);
+        std::string Text = "{";
+        for (int I = 0; I < Members; ++I) {
+            if (I) Text += ",";
+            // Every seventh member repeats an earlier name, some with an object or an array as the value.
+            const int Name = I % 7 == 6 ? I / 3 : I;
+            Text += "\"k" + std::to_string(Name) + "\":";
+            Text += I % 5 == 0 ? "{\"v\":[" + std::to_string(I) + ",{\"k0\":" + std::to_string(I) + "}]}"
+                               : std::to_string(I);
+        }
+        Text += "}";
+        auto Read = JsonReader::Parse(Text);
+        ASSERT_TRUE(Read) << Read.Error();
+        const Json Library = Json::parse(Text);
+        EXPECT_EQ(Read.Value().dump(), Library.dump());
+        EXPECT_EQ(Read.Value().size(), Library.size());
+        // Every name is found where the library has it.
+        for (const auto& [Name, Value] : Library.items()) {
+            ASSERT_TRUE(Read.Value().contains(Name)) << Name;
+            EXPECT_EQ(Read.Value().at(Name), Value) << Name;
+        }
+        EXPECT_FALSE(Read.Value().contains("k" + std::to_string(Members)));
+    }
 }
 
 struct LimitCase {
@@ -59,6 +96,11 @@ TEST(JsonReader, EachLimitEndsTheReadAndSaysWhere) {
          "an object at doc.list[0].parameter has more than 10 members"},
         {"MembersAtTheLimit", ObjectOf(10), With(64, 10, Any), ""},
         {"RepeatedNamesCountOnce", R"({"a":1,"a":2,"a":3,"b":4})", With(64, 2, Any), ""},
+        {"RepeatedNamesCountOnceInALargeObject", RepeatingTheFirst(100, 60),
+         With(64, 100, Any), ""},
+        {"MembersOfALargeObject", ObjectOf(300), With(64, 299, Any), "has more than 299 members"},
+        {"MembersOfALargeObjectWithRepeats", RepeatingTheFirst(300, 60),
+         With(64, 299, Any), "has more than 299 members"},
         {"Elements", R"({"rows":[1,2,3,4,5,6]})", With(64, Any, 5), "an array at rows has more than 5 elements"},
         {"Syntax", R"({"a": [1, 2,, 3]})", JsonReader::Limits{}, "not valid JSON at byte 13"},
         {"Truncated", R"({"a": [1, 2)", JsonReader::Limits{}, "not valid JSON"},
