@@ -39,14 +39,7 @@ void Build(lf::Scene&) {
 
     // Header: the back button and the title beside it.
     SceneObject* header = UiKit::Box(safe, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 160});
-    SceneObject* backObject = UiKit::Box(header, "BtnBack", {0, 1}, {0, 1}, {0, 1}, {22, -40}, {96, 96});
-    UiKit::AddImage(backObject, "circle", Color(1, 1, 1, 0.95f));
-    auto* back = backObject->AddComponent<lf::ui::Button>();
-    backObject->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -3};
-    SceneObject* arrow =
-        UiKit::Box(backObject, "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-2, 0}, {46, 46});
-    arrow->GetTransform().SetLocalEulerAngles({0, 0, 180});
-    UiKit::AddImage(arrow, "arrow", UiKit::Ink)->RaycastTarget = false;
+    auto* back = UiKit::AddBackButton(header);
     SceneObject* titleObject = UiKit::Box(header, "Title", {0, 1}, {1, 1}, {0, 1}, {140, -52}, {-170, 72});
     auto* title = UiKit::AddLabel(titleObject, "", 44, UiKit::Ink, true);
     title->Alignment = lf::render::TextAlign::MiddleLeft;

@@ -115,14 +115,7 @@ void Build(lf::Scene&) {
 
     // Header: the back button and a gear badge.
     SceneObject* header = UiKit::Box(safe, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 190});
-    SceneObject* backObject = UiKit::Box(header, "BtnBack", {0, 1}, {0, 1}, {0, 1}, {22, -40}, {96, 96});
-    UiKit::AddImage(backObject, "circle", Color(1, 1, 1, 0.95f));
-    auto* back = backObject->AddComponent<lf::ui::Button>();
-    backObject->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -3};
-    SceneObject* arrow =
-        UiKit::Box(backObject, "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-2, 0}, {46, 46});
-    arrow->GetTransform().SetLocalEulerAngles({0, 0, 180});
-    UiKit::AddImage(arrow, "arrow", UiKit::Ink)->RaycastTarget = false;
+    auto* back = UiKit::AddBackButton(header);
     SceneObject* badge = UiKit::Box(header, "Gear", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -92}, {124, 124});
     UiKit::AddImage(badge, "circle", UiKit::Ink)->RaycastTarget = false;
     badge->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -4};

@@ -184,13 +184,7 @@ void Build(lf::Scene&) {
 
     // Header: back button on the left, the level plate in the middle, the cleared count on the right.
     SceneObject* header = UiKit::Box(safe, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200});
-    SceneObject* backObject = UiKit::Box(header, "BtnBack", {0, 1}, {0, 1}, {0, 1}, {22, -40}, {96, 96});
-    UiKit::AddImage(backObject, "circle", Color(1, 1, 1, 0.92f));
-    auto* back = backObject->AddComponent<lf::ui::Button>();
-    SceneObject* arrow =
-        UiKit::Box(backObject, "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-2, 0}, {46, 46});
-    arrow->GetTransform().SetLocalEulerAngles({0, 0, 180});
-    UiKit::AddImage(arrow, "arrow", UiKit::Ink)->RaycastTarget = false;
+    auto* back = UiKit::AddBackButton(header, 0.92f, false);
 
     SceneObject* plate =
         UiKit::Box(header, "LevelLabel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-6, -20}, {270, 108});

@@ -61,6 +61,17 @@ lf::ui::Button* AddButton(lf::SceneObject* object, lf::Color plate, const std::s
     return b;
 }
 
+lf::ui::Button* AddBackButton(lf::SceneObject* header, float discAlpha, bool shadow) {
+    lf::SceneObject* object = Box(header, "BtnBack", {0, 1}, {0, 1}, {0, 1}, {22, -40}, {96, 96});
+    AddImage(object, "circle", lf::Color(1, 1, 1, discAlpha));
+    auto* button = object->AddComponent<lf::ui::Button>();
+    if (shadow) object->AddComponent<lf::ui::Shadow>()->EffectDistance = {0, -3};
+    lf::SceneObject* arrow = Box(object, "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-2, 0}, {46, 46});
+    arrow->GetTransform().SetLocalEulerAngles({0, 0, 180});
+    AddImage(arrow, "arrow", Ink)->RaycastTarget = false;
+    return button;
+}
+
 lf::ui::Canvas* Root(const std::string& name, int sortingOrder) {
     auto* o = lf::SceneObject::Create(name);
     auto* c = o->AddComponent<lf::ui::Canvas>();

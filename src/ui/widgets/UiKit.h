@@ -38,6 +38,9 @@ lf::ui::Label* AddLabel(lf::SceneObject* object, const std::string& text, float 
 // A button with a plate and a caption label named `captionName` stretched over it.
 lf::ui::Button* AddButton(lf::SceneObject* object, lf::Color plate, const std::string& caption,
                           const std::string& captionName, float fontSize = 34);
+// The round back button at the top left of a screen's header ("BtnBack", a white disc with an arrow
+// pointing left), with a drop shadow unless the header has a picture behind it.
+lf::ui::Button* AddBackButton(lf::SceneObject* header, float discAlpha = 0.95f, bool shadow = true);
 // An interface root (overlay, 640 x 1136 expand scaler, raycaster).
 lf::ui::Canvas* Root(const std::string& name, int sortingOrder);
 
