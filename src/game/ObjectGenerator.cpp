@@ -8,6 +8,7 @@
 #include "data/stage/GlobalTag.h"
 #include "data/stage/HintType.h"
 #include "data/stage/HintsFromSolution.h"
+#include "data/stage/StageDocument.h"
 #include "game/HintTimer.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/ConveyorSurface2D.h"
@@ -70,38 +71,17 @@ void SetWorldPosition(SceneObject* object, glm::vec3 position) {
 
 // ---- paths ----
 
+// The template of a record is named after its kind, as the stage document names kinds.
 std::string ObjectGenerator::GetColorGimmickPath(const ObjectVO& record) {
-    switch (static_cast<ColorType>(record.Id)) {
-        case ColorType::Ball:
-            return "Ball";
-        case ColorType::Triangle:
-            return "Triangle";
-        case ColorType::Square:
-            return "Square";
-    }
-    return "";
+    return StageDocument::KindName("colors", record.Id);
 }
 
 std::string ObjectGenerator::GetGimmickPath(const ObjectVO& record) {
-    switch (static_cast<GimmickType>(record.Id)) {
-        case GimmickType::Block:
-            return "Block";
-        case GimmickType::MoveBlock:
-            return "MoveBlock";
-        case GimmickType::Seesaw:
-            return "Seesaw";
-        case GimmickType::BeltConveyor:
-            return "BeltConveyor";
-        case GimmickType::Cup:
-            return "Cup";
-        case GimmickType::BeltConveyorHook:
-            return "BeltConveyorHook";
-    }
-    return "";
+    return StageDocument::KindName("gimmicks", record.Id);
 }
 
 std::string ObjectGenerator::GetHintPath(const ObjectVO& record) {
-    return static_cast<HintType>(record.Id) == HintType::Line ? "HintLine" : "";
+    return StageDocument::KindName("hints", record.Id);
 }
 
 std::string ObjectGenerator::CheckRecord(const std::string& list, const ObjectVO& record) {
